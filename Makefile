@@ -1,0 +1,39 @@
+# The two commands of the README: `make run` plays the game, `make test` builds and runs every test.
+# Both install what they need first (scripts/install-deps is quiet when nothing is missing).
+
+JOBS ?= $(shell nproc)
+RUN_ARGS ?=
+
+.PHONY: run test dev bench fuzz deps clean
+
+deps:
+	@scripts/install-deps
+
+run: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release --target korvane
+	@scripts/run-main-job $(RUN_ARGS)
+
+test: deps
+	@cmake --preset ci >/dev/null
+	@cmake --build --preset ci -j $(JOBS)
+	@cd build/ci && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen \
+		ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# Debug build with sanitizers, for day-to-day work.
+dev: deps
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS)
+
+bench: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@scripts/run-benchmarks
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@scripts/run-fuzzers
+
+clean:
+	rm -rf build
