@@ -8,7 +8,7 @@ using engine::Vector2Int;
 using engine::Vector3;
 using engine::Vector4;
 
-TEST(Vector, EqualityToleratesTenMicrounits)
+TEST(Vector, EqualityIsApproximateExceptForIntVectors)
 {
     EXPECT_TRUE(Vector3(1, 2, 3) == Vector3(1, 2, 3.000009f));
     EXPECT_FALSE(Vector3(1, 2, 3) == Vector3(1, 2, 3.00002f));
