@@ -8,6 +8,7 @@
 #include <locale.h>
 
 #include "engine/core/TextUtil.h"
+#include "engine/math/FormatFixed.h"
 
 namespace engine {
 
@@ -61,38 +62,6 @@ Decimal SevenDigits(float value) {
     RoundHalfUp(x, 17);
     RoundHalfUp(x, 7);
     return x;
-}
-
-// Digits of round-half-up(|x| * 10^decimals) as a whole number, without leading zeros.
-std::string ScaledWholeDigits(const Decimal& x, int decimals) {
-    const long long keep = static_cast<long long>(x.integerDigits) + decimals;
-    std::string whole;
-    if (keep >= static_cast<long long>(x.digits.size())) {
-        whole = x.digits + std::string(static_cast<size_t>(keep) - x.digits.size(), '0');
-    } else if (keep >= 0) {
-        whole = x.digits.substr(0, static_cast<size_t>(keep));
-        if (x.digits[static_cast<size_t>(keep)] >= '5') {
-            size_t i = whole.size();
-            while (i > 0 && whole[i - 1] == '9') whole[--i] = '0';
-            if (i == 0) whole.insert(whole.begin(), '1');
-            else ++whole[i - 1];
-        }
-    }
-    const size_t first = whole.find_first_not_of('0');
-    return first == std::string::npos ? "0" : whole.substr(first);
-}
-
-std::string FixedFromDecimal(const Decimal& x, bool negative, int decimals) {
-    std::string whole = ScaledWholeDigits(x, decimals);
-    const bool isZero = whole == "0";
-    if (whole.size() <= static_cast<size_t>(decimals)) whole.insert(0, static_cast<size_t>(decimals) + 1 - whole.size(), '0');
-    std::string text = negative && !isZero ? "-" : "";
-    text += std::string_view(whole).substr(0, whole.size() - static_cast<size_t>(decimals));
-    if (decimals > 0) {
-        text += '.';
-        text += std::string_view(whole).substr(whole.size() - static_cast<size_t>(decimals));
-    }
-    return text;
 }
 
 std::optional<std::string> SpecialValueText(float value) {
@@ -150,9 +119,7 @@ std::string NumberText::FormatG7(float value) {
 }
 
 std::string NumberText::FormatFixed(float value, int decimals) {
-    if (auto special = SpecialValueText(value)) return *special;
-    decimals = std::clamp(decimals, 0, 99);
-    return FixedFromDecimal(SevenDigits(value), std::signbit(value), decimals);
+    return engine::FormatFixed(value, std::clamp(decimals, 0, 99));
 }
 
 std::string NumberText::FormatFixed(long long value, int decimals) {
@@ -170,7 +137,7 @@ std::string NumberText::FormatSigned(long long value) {
 std::string NumberText::FormatSigned(float value) {
     if (auto special = SpecialValueText(value)) return *special;
     if (value == 0.0f) return "0";
-    std::string whole = FixedFromDecimal(SevenDigits(value), false, 0);
+    std::string whole = engine::FormatFixed(std::fabs(value), 0);
     if (whole == "0") whole.clear();  // "#" prints nothing for a zero integer part
     return (value > 0 ? "+" : "-") + whole;
 }

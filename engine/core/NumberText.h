@@ -19,7 +19,7 @@ public:
     // "Infinity" and "-Infinity".
     static std::string FormatG7(float value);
 
-    // "F<decimals>": the same 7-digit pre-rounding, then half-up (away from zero) to the given
+    // "F<decimals>" (engine/math/FormatFixed): the same 7-digit pre-rounding, then half-up (away from zero) to the given
     // number of decimals (0 to 99), so 1.05f gives "1.1" with one decimal. A result that rounds
     // to zero has no minus sign.
     static std::string FormatFixed(float value, int decimals);

@@ -1,0 +1,6 @@
+#pragma once
+#include "engine/core/Debug.h"
+
+namespace korvane {
+using namespace engine;
+}
