@@ -68,8 +68,9 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RequestDestroy() {
-    destroyRequested_ = true;
-    Runtime::I().QueueDestroy(this);
+    Runtime& runtime = Runtime::I();
+    runtime.MarkDestroyRequested(this);
+    runtime.QueueDestroy(this);
 }
 
 GameObject* GameObject::Find(std::string_view name) {

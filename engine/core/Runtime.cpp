@@ -347,6 +347,15 @@ void Runtime::CompactCoroutines() {
 
 void Runtime::QueueDestroy(Object* object) { destroyQueue_.push_back(object); }
 
+void Runtime::MarkDestroyRequested(GameObject* object) {
+    object->destroyRequested_ = true;
+    for (auto& component : object->components_) {
+        component->destroyRequested_ = true;
+        if (auto* b = dynamic_cast<Behaviour*>(component.get()); b && b->coroutineCount_ > 0) StopAllCoroutines(b);
+    }
+    for (Transform* child : object->transform()->children()) MarkDestroyRequested(child->gameObject());
+}
+
 void Runtime::QueueDestroy(Object* object, float delaySeconds) {
     delayedDestroy_.push_back({Ref<Object>(object), Time::time() + delaySeconds});
 }
@@ -390,7 +399,7 @@ void CollectSubtree(GameObject* object, std::vector<GameObject*>& out) {
 void Runtime::RemoveObject(GameObject* object) {
     std::vector<GameObject*> subtree;
     CollectSubtree(object, subtree);
-    for (GameObject* o : subtree) o->destroyRequested_ = true;
+    MarkDestroyRequested(object);
     // Every behaviour of the tree is disabled before any is destroyed.
     for (GameObject* o : subtree)
         for (auto& c : o->components_)

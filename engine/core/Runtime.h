@@ -13,6 +13,7 @@
 namespace engine {
 
 class Behaviour;
+class Component;
 class GameObject;
 class Transform;
 
@@ -63,6 +64,8 @@ public:
     void RefreshEnabledState(Behaviour* behaviour);
     void QueueStart(Behaviour* behaviour);
     void QueueDestroy(Object* object);
+    // The object, its descendants and all their components take no later phase from now on.
+    void MarkDestroyRequested(GameObject* object);
     void QueueDestroy(Object* object, float delaySeconds);
     CoroutineId StartCoroutine(Behaviour* owner, Coroutine coroutine);
     void StopCoroutine(Behaviour* owner, CoroutineId id);

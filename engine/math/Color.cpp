@@ -79,7 +79,7 @@ Color Color::HSVToRGB(float h, float s, float v)
     case -1:
         return {v, p, q, 1.0f};
     default:
-        // Hues outside -1/6..7/6 give black, as in the engine.
+        // Hues outside -1/6..7/6 give black.
         return {0.0f, 0.0f, 0.0f, 1.0f};
     }
 }

@@ -27,7 +27,7 @@ struct Color {
     static const Color red;
     static const Color green;
     static const Color blue;
-    // The engine's yellow, (1, 0.92, 0.016), not pure (1, 1, 0).
+    // A warm yellow, (1, 0.92, 0.016), not pure (1, 1, 0).
     static const Color yellow;
     static const Color cyan;
     static const Color magenta;

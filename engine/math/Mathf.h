@@ -3,15 +3,17 @@
 #include <cmath>
 #include <concepts>
 #include <limits>
+#include <type_traits>
 
 namespace engine {
 
+// True when some argument is not an int: such calls resolve to the float overloads of Mathf.
 template <typename... T>
 concept MixedArithmetic = (std::is_arithmetic_v<T> && ...) && !(std::same_as<T, int> && ...);
 
-// Scalar helpers with the mainstream engine's float semantics: every transcendental goes through
-// double and is cast back to float, rounding is banker's, and the clamps test their bounds in the
-// engine's order (so NaN and inverted ranges behave the same way).
+// Scalar helpers with the float semantics the game's design assumes: every transcendental goes
+// through double and is cast back to float, rounding is banker's, and the clamps test their bounds
+// in a fixed order (which decides what NaN and inverted ranges give).
 struct Mathf {
     static constexpr float PI = 3.14159274f;
     static constexpr float Deg2Rad = 0.0174532924f;
@@ -58,7 +60,7 @@ struct Mathf {
     static float Ceil(float f);
     // Half-way cases go to the even neighbour: Round(2.5) == 2, Round(-2.5) == -2.
     static float Round(float f);
-    // Out-of-range and NaN inputs give INT_MIN, what the x86 conversion produces in the engine.
+    // Out-of-range and NaN inputs give INT_MIN, as the x86 conversion does.
     static int FloorToInt(float f);
     static int CeilToInt(float f);
     static int RoundToInt(float f);
@@ -95,7 +97,7 @@ struct Mathf {
     static float SmoothStep(float from, float to, float t);
 
     // Critically damped spring toward target; currentVelocity carries state between calls.
-    // deltaTime is explicit: the engine's frame interval is the caller's business.
+    // deltaTime is explicit: which frame interval applies is the caller's business.
     static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
                             float maxSpeed, float deltaTime);
     static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
@@ -104,7 +106,7 @@ struct Mathf {
         return SmoothDamp(current, target, currentVelocity, smoothTime, Infinity, deltaTime);
     }
 
-    // Zero counts as a power of two, as in the engine.
+    // Zero counts as a power of two.
     static bool IsPowerOfTwo(int value);
     static int NextPowerOfTwo(int value);
     // Ties go to the larger power (ClosestPowerOfTwo(3) == 4).

@@ -66,7 +66,7 @@ struct Quaternion {
 
     // Euler angles in degrees such that Euler(eulerAngles()) is this rotation. Each component is
     // wrapped to [-0.00573, 359.99427]: tiny negative angles stay negative and angles just under
-    // 360 come back as tiny negatives, as in the engine. Pitch is within [0, 90] or [270, 360).
+    // 360 come back as tiny negatives. Pitch is within [0, 90] or [270, 360).
     // Near straight up or down (|sin pitch| >= 0.999, about 87.4 degrees) pitch snaps to exactly
     // 90 or 270, roll to 0, and the whole turn about the vertical goes into yaw.
     Vector3 eulerAngles() const;

@@ -17,7 +17,8 @@ public:
     explicit HeadlessBackend(double stepSeconds = 1.0 / 60.0, int screenWidth = 540, int screenHeight = 960);
 
     bool IsHeadless() const override { return true; }
-    double RealtimeSeconds() override { return static_cast<double>(frameIndex_) * step_; }
+    // Frame n (from 1) starts at (n - 1) steps.
+    double RealtimeSeconds() override { return frameIndex_ < 0 ? 0.0 : static_cast<double>(frameIndex_) * step_; }
     void PollEvents(Runtime& runtime) override;
 
     double step() const { return step_; }
