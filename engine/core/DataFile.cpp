@@ -115,6 +115,21 @@ std::optional<std::string> DataFile::MoveAside(const std::string& path, std::str
     return target;
 }
 
+int DataFile::RemoveLeftoverTemporaries(const std::string& path) {
+    static constexpr size_t RandomPart = 6;  // the XXXXXX of mkstemp
+    const std::filesystem::path file(path);
+    const std::string prefix = file.filename().string() + ".tmp-";
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    int removed = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + RandomPart && name.starts_with(prefix) && unlink(entry.path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
 bool DataFile::Remove(const std::string& path, std::string* error) {
     if (unlink(path.c_str()) == 0 || errno == ENOENT) return true;
     SetError(error, ErrnoText("cannot remove", path));

@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/BuildSettings.h"
 #include "engine/app/Prefs.h"
+#include "engine/core/DataFile.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Guid.h"
 #include "engine/core/NumberText.h"
@@ -55,6 +56,7 @@ EJSaveData::SaveDataBase::SaveDataBase(std::string path, std::string fileName)
 void EJSaveData::SaveDataBase::Load() {
     saveDictionary_.clear();
     const std::string file = FilePath();
+    engine::DataFile::RemoveLeftoverTemporaries(file);  // of a save cut short by the end of the process
     const CryptFile::Content content = CryptFile::Read(file);
     if (content.status == CryptFile::Status::Missing) return;
     std::string problem = content.problem;

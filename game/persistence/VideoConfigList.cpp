@@ -1,6 +1,7 @@
 #include "game/persistence/VideoConfigList.h"
 
 #include <unordered_set>
+#include <utility>
 
 #include "engine/core/JsonRecord.h"
 
@@ -20,7 +21,7 @@ void VideoConfigList::Append(const std::vector<VideoConfig>& vcs) {
     std::vector<VideoConfig> merged;
     merged.reserve(videoConfigs->size() + vcs.size());
     std::unordered_set<std::string> seen;
-    for (const auto* source : {&*videoConfigs, &vcs})
+    for (const std::vector<VideoConfig>* source : {&*std::as_const(videoConfigs), &vcs})
         for (const VideoConfig& entry : *source)
             if (seen.insert(entry.vid).second) merged.push_back(entry);
     videoConfigs = std::move(merged);

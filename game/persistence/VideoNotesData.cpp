@@ -97,6 +97,7 @@ VideoNotesData VideoNotesData::Load(std::string_view _vid) {
     if (TextUtil::IsNullOrWhiteSpace(record.vid) || record.vid != _vid) return record;
 
     const std::string path = GetCsvNotesPath(_vid);
+    DataFile::RemoveLeftoverTemporaries(path);  // of a save cut short by the end of the process
     CryptFile::Content content = CryptFile::Read(path);
     if (content.status == CryptFile::Status::Missing) return record;
     if (content.status == CryptFile::Status::Read) {

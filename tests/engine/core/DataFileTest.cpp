@@ -76,6 +76,17 @@ TEST(DataFileTest, MoveAsideKeepsEveryUnusableFile) {
     EXPECT_FALSE(DataFile::MoveAside(path, "unreadable").has_value());
 }
 
+TEST(DataFileTest, LeftoverTemporariesOfOneFileAreRemoved) {
+    korvane::test::TempDir dir;
+    const std::string path = (dir.path() / "store.json").string();
+    for (const char* name : {"store.json", "store.json.tmp-a1B2c3", "store.json.tmp-zzzzzz", "store.json.tmp-short",
+                             "other.json.tmp-a1B2c3", "store.json.unreadable-20240101T000000Z"})
+        ASSERT_TRUE(DataFile::WriteAtomically((dir.path() / name).string(), "x"));
+    EXPECT_EQ(DataFile::RemoveLeftoverTemporaries(path), 2);
+    EXPECT_EQ(FileNames(dir.path()), (std::vector<std::string>{"other.json.tmp-a1B2c3", "store.json", "store.json.tmp-short",
+                                                               "store.json.unreadable-20240101T000000Z"}));
+}
+
 TEST(DataFileTest, ReadAndRemoveOfMissingFiles) {
     korvane::test::TempDir dir;
     const std::string path = (dir.path() / "none").string();
