@@ -101,9 +101,11 @@ VideoNotesData VideoNotesData::Load(std::string_view _vid) {
     CryptFile::Content content = CryptFile::Read(path);
     if (content.status == CryptFile::Status::Missing) return record;
     if (content.status == CryptFile::Status::Read) {
-        // The zero padding's NULs are not part of the sheet.
+        // The zero padding's NULs are not part of the sheet. A sheet file is never written for
+        // a sheet without records, so a text without any is not one.
         const std::string_view sheet = TextUtil::TrimEnd(content.text, '\0');
-        if (GetNotesFromCSV(sheet)) {
+        const auto notes = GetNotesFromCSV(sheet);
+        if (notes && !notes->empty()) {
             record.csvNotes = sheet;
             Debug::Log("vnd Load csvNotes cn file.");
             return record;
