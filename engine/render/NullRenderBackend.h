@@ -7,7 +7,7 @@ namespace engine {
 class NullRenderBackend : public RenderBackend {
 public:
     void Render(const DrawList& list) override;
-    std::optional<Image> ReadPixels() override { return std::nullopt; }
+    std::optional<Picture> ReadPixels() override { return std::nullopt; }
     bool DrawsPixels() const override { return false; }
 
     const DrawList& lastFrame() const { return last_; }

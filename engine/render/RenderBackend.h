@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "engine/render/DrawList.h"
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ public:
 
     virtual void Render(const DrawList& list) = 0;
     // The last frame's picture, or nothing when this backend has no pixels.
-    virtual std::optional<Image> ReadPixels() = 0;
+    virtual std::optional<Picture> ReadPixels() = 0;
     // False for backends that never sample textures, so text need not be rasterised for them.
     virtual bool DrawsPixels() const = 0;
 };

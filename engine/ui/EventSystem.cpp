@@ -122,6 +122,7 @@ void EventSystem::ProcessTouch(const Touch& touch) {
             p.pressPosition = touch.position;
             p.eligibleForClick = true;
             p.dragging = false;
+            p.useDragThreshold = true;
             UpdateHover(p, over);
             if (HandlerObject<ISelectHandler>(over) != selected_.get()) SetSelectedGameObject(nullptr);
             GameObject* press =
@@ -136,8 +137,9 @@ void EventSystem::ProcessTouch(const Touch& touch) {
         case TouchPhase::Moved:
         case TouchPhase::Stationary: {
             UpdateHover(p, over);
-            const float threshold = float(pixelDragThreshold);
-            if (p.pointerDrag && !p.dragging && (touch.position - p.pressPosition).sqrMagnitude() >= threshold * threshold) {
+            const float threshold = p.useDragThreshold ? float(pixelDragThreshold) : 0.0f;
+            if (p.pointerDrag && !p.dragging && (touch.position - p.pressPosition).sqrMagnitude() >= threshold * threshold &&
+                touch.phase == TouchPhase::Moved) {
                 for (auto* h : Handlers<IBeginDragHandler>(p.pointerDrag.get())) h->OnBeginDrag(p);
                 p.dragging = true;
                 if (p.pointerPress && p.pointerPress.get() != p.pointerDrag.get()) {

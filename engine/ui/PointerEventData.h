@@ -19,6 +19,7 @@ struct PointerEventData {
     Ref<GameObject> pointerEnter;   // the first object hit under the pointer
     bool dragging = false;
     bool eligibleForClick = false;
+    bool useDragThreshold = true;  // a slider turns it off to follow the finger at once
     bool used = false;
 };
 

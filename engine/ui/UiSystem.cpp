@@ -21,7 +21,7 @@ struct State {
     std::unique_ptr<NullRenderBackend> null;
     RenderBackend* backend = nullptr;
     DrawList list;
-    std::vector<std::function<void(std::optional<Image>)>> captures;
+    std::vector<std::function<void(std::optional<Picture>)>> captures;
     int uiHook = 0, renderHook = 0;
 };
 
@@ -36,7 +36,7 @@ void RenderFrame() {
     UiSystem::BuildDrawList(s.list, s.backend->DrawsPixels());
     s.backend->Render(s.list);
     if (!s.captures.empty()) {
-        std::optional<Image> image = s.backend->ReadPixels();
+        std::optional<Picture> image = s.backend->ReadPixels();
         auto waiting = std::move(s.captures);
         s.captures.clear();
         for (auto& done : waiting) done(image);
@@ -109,7 +109,7 @@ void UiSystem::BuildDrawList(DrawList& list, bool drawsPixels) {
     }
 }
 
-void UiSystem::CaptureNextFrame(std::function<void(std::optional<Image>)> done) {
+void UiSystem::CaptureNextFrame(std::function<void(std::optional<Picture>)> done) {
     S().captures.push_back(std::move(done));
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/render/DrawList.h"
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 
 namespace engine {
 
@@ -36,7 +36,7 @@ public:
     static void BuildDrawList(DrawList& list, bool drawsPixels);
 
     // The picture of the next frame drawn, read back right after drawing; nothing with the null backend.
-    static void CaptureNextFrame(std::function<void(std::optional<Image>)> done);
+    static void CaptureNextFrame(std::function<void(std::optional<Picture>)> done);
 };
 
 }  // namespace engine

@@ -258,9 +258,9 @@ void GlRenderBackend::DeleteOrphanedTextures() {
     }
 }
 
-std::optional<Image> GlRenderBackend::ReadPixels() {
+std::optional<Picture> GlRenderBackend::ReadPixels() {
     DriverAllocations driver;
-    Image image;
+    Picture image;
     image.width = width_;
     image.height = height_;
     image.rgba.resize(size_t(width_) * height_ * 4);

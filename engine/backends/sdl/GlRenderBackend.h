@@ -20,7 +20,7 @@ public:
     GlRenderBackend& operator=(const GlRenderBackend&) = delete;
 
     void Render(const DrawList& list) override;
-    std::optional<Image> ReadPixels() override;
+    std::optional<Picture> ReadPixels() override;
     bool DrawsPixels() const override { return true; }
 
     // The size of the frame buffer the next Render draws into (pixels).

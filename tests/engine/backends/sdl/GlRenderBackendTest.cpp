@@ -54,7 +54,7 @@ protected:
         window.reset();
     }
     // Picture coordinates: (0, 0) is the top-left pixel.
-    std::array<int, 4> At(const Image& image, int x, int y) {
+    std::array<int, 4> At(const Picture& image, int x, int y) {
         const uint8_t* p = image.Pixel(x, y);
         return {p[0], p[1], p[2], p[3]};
     }

@@ -7,7 +7,7 @@
 namespace engine {
 
 // A picture in memory: RGBA8, rows top to bottom (as files and screens have them).
-struct Image {
+struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;
@@ -17,7 +17,7 @@ struct Image {
     // Writes a PNG file (SDL_image); false with a log line when it cannot be written.
     [[nodiscard]] bool SavePng(const std::string& path) const;
     // Reads any picture SDL_image knows (PNG, JPEG); nothing when the file is missing or broken.
-    static std::optional<Image> Load(const std::string& path);
+    static std::optional<Picture> Load(const std::string& path);
 };
 
 }  // namespace engine

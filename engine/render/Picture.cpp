@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/render/Picture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -7,7 +7,7 @@
 
 namespace engine {
 
-bool Image::SavePng(const std::string& path) const {
+bool Picture::SavePng(const std::string& path) const {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * height * 4) return false;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height,
                                                               32, width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -17,13 +17,13 @@ bool Image::SavePng(const std::string& path) const {
     return ok;
 }
 
-std::optional<Image> Image::Load(const std::string& path) {
+std::optional<Picture> Picture::Load(const std::string& path) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) return std::nullopt;
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!surface) return std::nullopt;
-    Image image;
+    Picture image;
     image.width = surface->w;
     image.height = surface->h;
     image.rgba.resize(size_t(image.width) * image.height * 4);
