@@ -65,6 +65,10 @@ void UiSystem::Install(Runtime& runtime, RenderBackend* backend) {
     s.renderHook = runtime.AddHook(FramePhase::Render, [] { RenderFrame(); });
 }
 
+void UiSystem::ForgetBackend(RenderBackend* backend) {
+    if (S().backend == backend) S().backend = S().null.get();
+}
+
 bool UiSystem::installed() { return S().runtime != nullptr && Runtime::Current() == S().runtime; }
 
 EventSystem& UiSystem::events() { return *S().events; }

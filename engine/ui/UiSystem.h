@@ -23,6 +23,8 @@ public:
     // keeps them in a null backend (headless).
     static void Install(Runtime& runtime, RenderBackend* backend);
     static bool installed();
+    // A backend about to be destroyed: frames go to the null backend from now on.
+    static void ForgetBackend(RenderBackend* backend);
 
     static EventSystem& events();
     static RenderBackend& renderBackend();
