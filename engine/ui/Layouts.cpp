@@ -45,6 +45,7 @@ private:
         throw LayoutError(layout_, element.empty() ? what : "element \"" + element + "\": " + what);
     }
     GameObject* Element(const json& j, Transform* parent, const std::string& fallbackName);
+    void Fill(const json& j, GameObject* go, const std::string& name);
     void Rect(const json& j, RectTransform& rt, const std::string& name);
     void Components(const json& j, GameObject* go, const std::string& name);
     RectTransform* Reference(GameObject* from, const json& j, const char* key, const std::string& name) const;
@@ -277,6 +278,16 @@ GameObject* Builder::Element(const json& j, Transform* parent, const std::string
     if (!j.is_object()) Fail(fallbackName, "an element must be a JSON object");
     const std::string name = j.value("name", fallbackName);
     GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
+    try {
+        Fill(j, go, name);
+    } catch (...) {
+        Object::Destroy(go);  // a fault leaves no half-built element behind
+        throw;
+    }
+    return go;
+}
+
+void Builder::Fill(const json& j, GameObject* go, const std::string& name) {
     auto* rt = go->transformAs<RectTransform>();
     Rect(j, *rt, name);
     Components(j, go, name);
@@ -348,7 +359,6 @@ GameObject* Builder::Element(const json& j, Transform* parent, const std::string
         }
     }
     if (!j.value("active", true)) go->SetActive(false);
-    return go;
 }
 
 GameObject* Builder::Build(const json& document, Transform* parent) {
@@ -358,11 +368,16 @@ GameObject* Builder::Build(const json& document, Transform* parent) {
         rootType_ = Layouts::FindType(component);
         if (!rootType_) Fail("", "the root component \"" + component + "\" is not registered");
     }
-    Runtime::AwakeBatch batch;
     GameObject* root = nullptr;
     try {
-        root = Element(document["root"], parent, layout_);
-        root->AddComponent<LayoutRoot>()->layoutName = layout_;
+        {
+            // The elements wake together once the tree is complete.
+            Runtime::AwakeBatch batch;
+            root = Element(document["root"], parent, layout_);
+            root->AddComponent<LayoutRoot>()->layoutName = layout_;
+        }
+        // The root component comes last and wakes at once (unless a scene is being built), so
+        // that a binding fault in its Awake reaches the caller as a LayoutError.
         Component* rootComponent = rootType_ ? rootType_->add(root) : nullptr;
         if (rootComponent && rootType_->configure && document.contains("settings"))
             rootType_->configure(rootComponent, document["settings"]);

@@ -20,8 +20,9 @@ class Transform;
 //
 //     Layouts::RegisterComponent<MessagePanel>("MessagePanel").Action("OnOk", &MessagePanel::OnOk);
 //
-// Awake and OnEnable run when the whole tree is built, so the root component can bind its fields
-// to elements. Every fault (missing file, bad JSON, unknown names) is a LayoutError.
+// The elements wake once the whole tree is built; the root component is added last, so its Awake
+// can bind fields to elements. Every fault (missing file, bad JSON, unknown names, an element the
+// root component's Awake asks for and does not find) is a LayoutError, and leaves nothing behind.
 class Layouts {
 public:
     struct Type {
