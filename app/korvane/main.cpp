@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/korvane/Launcher.h"
+#include "app/korvane/WindowJob.h"
 #include "engine/app/Application.h"
 #include "engine/app/BuildSettings.h"
 
@@ -20,10 +21,16 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.headless, "Run without a window, on the simulated clock");
     cli.add_option("--data-dir", options.dataDir, "Folder for the game's data and preferences")
         ->type_name("DIR");
+    korvane::app::WindowJobOptions window;
+    korvane::app::AddWindowOptions(cli, window);
     cli.footer("Without a subcommand the game opens its window on the title screen.");
 
     CLI11_PARSE(cli, argc, argv);
 
-    std::fputs(cli.help().c_str(), stdout);
-    return 0;
+    if (window.scene.empty() && window.screenshot.empty()) {
+        std::fputs(cli.help().c_str(), stdout);
+        return 0;
+    }
+    auto runtime = korvane::app::StartEngine(options);
+    return korvane::app::RunWindow(*runtime, window);
 }
