@@ -1,0 +1,424 @@
+#include "game/scenes/PlayGMXScene.h"
+
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Application.h"
+#include "engine/core/Templates.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ProceduralSprites.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Layouts.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/playfield/AspectAdjuster.h"
+#include "game/playfield/CameraUtil.h"
+#include "game/playfield/CrazyCam.h"
+#include "game/playfield/CrazyGrid.h"
+#include "game/playfield/EFPrismFlash.h"
+#include "game/playfield/EFlash.h"
+#include "game/playfield/ESqueeze.h"
+#include "game/playfield/EvalText.h"
+#include "game/playfield/GMXCameraAspectFitter.h"
+#include "game/playfield/GMXGround.h"
+#include "game/playfield/GMXLoopFloor.h"
+#include "game/playfield/GMXNoteAccel.h"
+#include "game/playfield/GMXNoteFall.h"
+#include "game/playfield/GMXNoteJump.h"
+#include "game/playfield/GMXNoteShift.h"
+#include "game/playfield/GuideTap.h"
+#include "game/scenes/PlayfieldSprites.h"
+#include "game/services/Util.h"
+#include "game/session/FeverGauge.h"
+#include "game/session/Game.h"
+#include "game/session/KeyboardTouches.h"
+
+namespace korvane {
+
+using nlohmann::json;
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+    throw std::runtime_error("scene data " + path + ": " + what);
+}
+
+Vector3 Vec3(const json& j, const std::string& path, const std::string& what) {
+    if (!j.is_array() || j.size() != 3) Fail(path, what + " needs three numbers");
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+Color ColorOf(const json& j, const std::string& path, const std::string& what) {
+    if (!j.is_string()) Fail(path, what + " needs a colour text");
+    auto c = Color::FromHex(j.get<std::string>());
+    if (!c) Fail(path, what + " is not a colour: " + j.get<std::string>());
+    return *c;
+}
+
+// The kinds of note the playfield makes, by template name.
+template <class T>
+void RegisterNote(const std::string& name) {
+    Templates::Register(name, [name](Transform* parent) {
+        const PlayGMXSceneData& data = PlayGMXScene::Data();
+        auto color = data.noteColors.find(name);
+        const Color tint = color != data.noteColors.end() ? color->second : Color::white;
+        static const auto additive = Material::Create(Color::white, BlendMode::Additive);
+
+        GameObject* root = GameObject::Create(name, parent);
+        root->tag = "Note";
+        auto part = [&](std::string_view partName, std::shared_ptr<Sprite> sprite, Color c,
+                        std::shared_ptr<Material> material, int order) {
+            GameObject* go = GameObject::Create(std::string(partName), root->transform());
+            auto* renderer = go->AddComponent<SpriteRenderer>();
+            renderer->sprite = std::move(sprite);
+            renderer->color = c;
+            renderer->material = std::move(material);
+            renderer->sortingOrder = order;
+        };
+        part(GMXNoteTap::shadowName, PlayfieldSprites::Sized(PlayfieldSprites::SoftDisc(), data.noteSize * 1.3f),
+             data.shadowColor, nullptr, -2);
+        part(GMXNoteTap::gridEffect2Name, PlayfieldSprites::Sized(PlayfieldSprites::CellFill(), data.cellSize), tint,
+             additive, -1);
+        part(GMXNoteTap::gridEffectName, PlayfieldSprites::Sized(PlayfieldSprites::GlowRing(), data.cellSize * 0.72f), tint,
+             additive, 0);
+        part(GMXNoteTap::spriteName, PlayfieldSprites::Sized(PlayfieldSprites::NoteOrb(), data.noteSize), tint, nullptr, 1);
+        part(GMXNoteTap::effectName, PlayfieldSprites::Sized(PlayfieldSprites::GlowRing(), data.noteSize * 0.95f), tint,
+             additive, 2);
+        root->AddComponent<T>();
+        return root;
+    });
+}
+
+// A white-to-clear band across a mesh's v coordinate, for the Perfect ring.
+std::shared_ptr<Texture> SoftBand() {
+    static const auto texture = [] {
+        constexpr int height = 32;
+        std::vector<uint8_t> rgba(size_t(4) * height);
+        for (int y = 0; y < height; ++y) {
+            const float v = (float(y) + 0.5f) / height;
+            const float a = static_cast<float>(std::sin(static_cast<double>(v * Mathf::PI)));
+            rgba[size_t(y) * 4 + 0] = rgba[size_t(y) * 4 + 1] = rgba[size_t(y) * 4 + 2] = 255;
+            rgba[size_t(y) * 4 + 3] = uint8_t(a * a * 255);
+        }
+        auto t = std::make_shared<Texture>(1, height);
+        t->SetPixels(rgba.data(), 1, height);
+        return t;
+    }();
+    return texture;
+}
+
+void RegisterEffects() {
+    Templates::Register("EFlash", [](Transform* parent) {
+        GameObject* go = GameObject::Create("EFlash", parent);
+        auto* renderer = go->AddComponent<SpriteRenderer>();
+        renderer->sprite = PlayfieldSprites::SoftDisc();
+        renderer->color = Color(0.8f, 1, 1, 0.8f);
+        renderer->material = Material::Create(Color::white, BlendMode::Additive);
+        renderer->sortingOrder = 3;
+        go->AddComponent<EFlash>();
+        return go;
+    });
+    Templates::Register("ESqueeze", [](Transform* parent) {
+        GameObject* go = GameObject::Create("ESqueeze", parent);
+        auto* renderer = go->AddComponent<SpriteRenderer>();
+        renderer->sprite = PlayfieldSprites::SoftDisc();
+        renderer->material = Material::Create(Color::white, BlendMode::Additive);
+        renderer->sortingOrder = 3;
+        go->AddComponent<ESqueeze>();
+        return go;
+    });
+    Templates::Register("EFPrismFlash", [](Transform* parent) {
+        GameObject* go = GameObject::Create("EFPrismFlash", parent);
+        go->AddComponent<MeshFilter>();
+        auto* renderer = go->AddComponent<MeshRenderer>();
+        renderer->material = Material::Create(Color(0.55f, 1, 1, 0.9f), BlendMode::Additive, SoftBand());
+        renderer->sortingOrder = 3;
+        go->AddComponent<EFPrismFlash>();
+        return go;
+    });
+}
+
+Camera* BuildCamera(const PlayGMXSceneData& data, CameraUtil*& rig) {
+    GameObject* go = GameObject::Create("Main Camera");
+    go->tag = "MainCamera";
+    const PlayGMXSceneData::Grid& start = data.grids[0];
+    go->transform()->SetPositionAndRotation({start.cameraPosition.x, start.cameraPosition.y, data.rate9_19Z},
+                                            Quaternion::Euler(start.cameraEuler));
+    auto* camera = go->AddComponent<Camera>();
+    camera->fieldOfView = data.fieldOfView;
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = data.background;
+    // Started before the rig, so that the rig takes the fitted distance as its base.
+    auto* fitter = go->AddComponent<GMXCameraAspectFitter>();
+    fitter->rate3_4Z = data.rate3_4Z;
+    fitter->rate9_19Z = data.rate9_19Z;
+    auto* adjuster = go->AddComponent<AspectAdjuster>();
+    adjuster->aspectWperH_Min = data.aspectMin;
+    adjuster->aspectWperH_Max = data.aspectMax;
+    rig = go->AddComponent<CameraUtil>();
+    return camera;
+}
+
+void BuildCells(const PlayGMXSceneData& data, GMXNotes& notes) {
+    GameObject* root = GameObject::Create("GMXGrid");
+    const auto frame = PlayfieldSprites::Sized(PlayfieldSprites::CellFrame(), data.cellSize);
+    const auto glow = PlayfieldSprites::Sized(PlayfieldSprites::SoftDisc(), data.cellSize * 1.8f);
+    const auto additive = Material::Create(Color::white, BlendMode::Additive);
+    for (int i = 0; i < GMXNotes::gmxGridCount; ++i) {
+        GameObject* cell = GameObject::Create("Cell" + std::to_string(i), root->transform());
+        cell->transform()->SetPosition(data.grids[0].cells[static_cast<size_t>(i)]);
+        auto add = [&](const char* name, std::shared_ptr<Sprite> sprite, Color c, int order) {
+            GameObject* go = GameObject::Create(name, cell->transform());
+            auto* renderer = go->AddComponent<SpriteRenderer>();
+            renderer->sprite = sprite;
+            renderer->color = c;
+            renderer->material = additive;
+            renderer->sortingOrder = order;
+        };
+        add("CellGlow", glow, data.cellGlowColor, -3);
+        add("CellFrame", frame, data.cellColor, -1);
+        notes.gmxGrid[static_cast<size_t>(i)] = cell->transform();
+    }
+}
+
+void BuildLayouts(const PlayGMXSceneData& data, GMXNotes& notes) {
+    // Shown only by the grid editor while a shape is being chosen.
+    GameObject* layouts = GameObject::Create("GMXGridBases");
+    GameObject* placements = GameObject::Create("GMXCameraBases");
+    const auto marker = PlayfieldSprites::Sized(PlayfieldSprites::CellFrame(), data.cellSize * 0.8f);
+    for (int type = 0; type < GMXNotes::gmxGridCount; ++type) {
+        const PlayGMXSceneData::Grid& grid = data.grids[static_cast<size_t>(type)];
+        GameObject* layout = GameObject::Create(grid.name, layouts->transform());
+        for (int i = 0; i < GMXNotes::gmxGridCount; ++i) {
+            GameObject* at = GameObject::Create(std::to_string(i), layout->transform());
+            at->transform()->SetPosition(grid.cells[static_cast<size_t>(i)]);
+            at->transform()->SetEulerAngles({0, 0, 45});
+            auto* renderer = at->AddComponent<SpriteRenderer>();
+            renderer->sprite = marker;
+            renderer->color = Color(1, 1, 1, 0.5f);
+        }
+        layout->SetActive(false);
+        notes.gmxGridBases[static_cast<size_t>(type)] = layout;
+
+        GameObject* placement = GameObject::Create(grid.name, placements->transform());
+        placement->transform()->SetPositionAndRotation({grid.cameraPosition.x, grid.cameraPosition.y, data.rate9_19Z},
+                                                       Quaternion::Euler(grid.cameraEuler));
+        notes.gmxCameraBases[static_cast<size_t>(type)] = placement->transform();
+    }
+}
+
+LineRenderer* Line(const char* name, Transform* parent, Vector3 from, Vector3 to, Color near, Color far, float width) {
+    GameObject* go = GameObject::Create(name, parent);
+    auto* line = go->AddComponent<LineRenderer>();
+    line->useWorldSpace = false;
+    const Vector3 points[2] = {from, to};
+    line->SetPositions(points);
+    line->SetWidth(width);
+    line->startColor = near;
+    line->endColor = far;
+    line->material = Material::Create(Color::white, BlendMode::Additive);
+    line->sortingOrder = -10;
+    return line;
+}
+
+void BuildFloor(const PlayGMXSceneData& data, GMXNotes& notes) {
+    GameObject* floor = GameObject::Create("GMXFloor");
+    floor->transform()->SetPosition({0, data.floorY, 0});
+    notes.gmxFloor = floor->transform();
+
+    // A dark sheet under the lanes keeps the notes readable over any video.
+    GameObject* sheet = GameObject::Create("FloorSheet", floor->transform());
+    sheet->transform()->SetLocalPosition({0, -0.05f, (data.floorNear + data.floorFar) * 0.5f});
+    sheet->transform()->SetEulerAngles({90, 0, 0});
+    sheet->transform()->SetLocalScale({40, data.floorFar - data.floorNear, 1});
+    auto* sheetRenderer = sheet->AddComponent<SpriteRenderer>();
+    sheetRenderer->color = Color(0.01f, 0.02f, 0.06f, 0.72f);
+    sheetRenderer->sprite = Sprite::Create(ProceduralSprites::Square()->texture, {}, {0.5f, 0.5f}, 16);
+    sheetRenderer->sortingOrder = -20;
+
+    Color nearColor = data.floorLineColor;
+    Color farColor = nearColor;
+    farColor.a = 0;
+    for (float x : data.floorLaneX)
+        Line("FloorLane", floor->transform(), {x, 0, data.floorNear}, {x, 0, data.floorFar}, nearColor, farColor,
+             data.floorLineWidth);
+
+    // Cross lines that flow toward the camera with the notes.
+    GameObject* loop = GameObject::Create("GMXLoopFloor", floor->transform());
+    auto* loopFloor = loop->AddComponent<GMXLoopFloor>();
+    loopFloor->gmxNotes = &notes;
+    loopFloor->oneSize = data.floorOneSize;
+    const float halfWidth = data.floorLaneX.empty() ? 12.5f : data.floorLaneX.back();
+    Color cross = data.floorLineColor;
+    cross.a *= 0.55f;
+    for (float z = data.floorNear - 100; z <= data.floorFar - 100; z += data.floorOneSize) {
+        Color c = cross;
+        // Dimmer with distance, as the lanes.
+        c.a *= Mathf::Clamp01(1 - (z + 100 - data.floorNear) / (data.floorFar - data.floorNear));
+        Line("FloorCross", loop->transform(), {-halfWidth, 0, z}, {halfWidth, 0, z}, c, c, data.floorLineWidth * 0.8f);
+    }
+}
+
+GMXGround* BuildGround(const PlayGMXSceneData& data) {
+    GameObject* go = GameObject::Create("GMXGround");
+    go->transform()->SetPosition(data.groundPosition);
+    go->transform()->SetLocalScale(data.groundScale);
+    go->AddComponent<MeshFilter>();
+    auto* renderer = go->AddComponent<MeshRenderer>();
+    renderer->material = Material::Create(GMXGround::colors[0], BlendMode::Additive);
+    renderer->sortingOrder = -30;
+    return go->AddComponent<GMXGround>();
+}
+
+Canvas* BuildHud(PlayGMXScene::Objects& objects) {
+    GameObject* canvasObject = GameObject::CreateWith<RectTransform>("PlayHUD");
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    canvas->sortingOrder = 1;
+    GameObject* hud = Layouts::Instantiate(PlayGMXScene::hudLayout, canvasObject->transform());
+    EvalText& evalText = *objects.evalText;
+    auto find = [hud](std::string_view name) -> GameObject* {
+        Transform* t = detail::FindDescendantByName(hud->transform(), name);
+        if (!t) throw std::runtime_error("the layout " + std::string(PlayGMXScene::hudLayout) + " has no " + std::string(name));
+        return t->gameObject();
+    };
+    constexpr std::array<std::string_view, 4> evalNames = {"textEvalMiss", "textEvalGood", "textEvalGreat", "textEvalPerfect"};
+    for (size_t i = 0; i < evalNames.size(); ++i) evalText.textEvals[i] = find(evalNames[i])->GetComponent<Text>();
+    evalText.textPlayCombo = find("textPlayCombo")->GetComponent<Text>();
+    evalText.textPlayScore = find("textPlayScore")->GetComponent<Text>();
+    evalText.guideTap = find("GuideTap")->GetComponent<GuideTap>();
+    evalText.guideHold = find("GuideHold")->GetComponent<GuideTap>();
+    const bool direct = Game::GetDirectTap();
+    find("GuideTap")->GetComponent<Text>()->text =
+        direct ? Util::JpEn("ノーツが重なった枠をタップ！", "Tap the cell when its note arrives!")
+               : Util::JpEn("ノーツが枠に重なったら画面をタップ！", "Tap anywhere when a note meets its cell!");
+    find("GuideHold")->GetComponent<Text>()->text = Util::JpEn("押したまま線をなぞって！", "Hold and follow the line!");
+    objects.feverGauge = find("FeverGauge")->GetComponent<FeverGauge>();
+    return canvas;
+}
+
+}  // namespace
+
+PlayGMXSceneData PlayGMXSceneData::Load(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) Fail(path, "cannot be read");
+    json doc;
+    try {
+        doc = json::parse(in);
+    } catch (const json::exception& e) {
+        Fail(path, e.what());
+    }
+    PlayGMXSceneData data;
+    try {
+        const json& grids = doc.at("grids");
+        if (!grids.is_array() || grids.size() != GMXNotes::gmxGridCount) Fail(path, "needs twelve grids");
+        for (size_t type = 0; type < grids.size(); ++type) {
+            const json& g = grids[type];
+            Grid& grid = data.grids[type];
+            grid.name = g.at("name").get<std::string>();
+            if (grid.name != GMXNotes::GridTypeName(static_cast<GMXNotes::GridType>(type)))
+                Fail(path, "grid " + std::to_string(type) + " must be " +
+                               std::string(GMXNotes::GridTypeName(static_cast<GMXNotes::GridType>(type))));
+            const json& cells = g.at("cells");
+            if (!cells.is_array() || cells.size() != GMXNotes::gmxGridCount) Fail(path, grid.name + " needs twelve cells");
+            for (size_t i = 0; i < cells.size(); ++i) grid.cells[i] = Vec3(cells[i], path, grid.name + " cell");
+            const json& camera = g.at("camera");
+            grid.cameraPosition = {camera.at("position").at(0).get<float>(), camera.at("position").at(1).get<float>()};
+            grid.cameraEuler = Vec3(camera.at("euler"), path, grid.name + " camera");
+        }
+        const json& camera = doc.at("camera");
+        data.fieldOfView = camera.at("fieldOfView").get<float>();
+        data.rate9_19Z = camera.at("rate9_19Z").get<float>();
+        data.rate3_4Z = camera.at("rate3_4Z").get<float>();
+        data.aspectMin = camera.at("aspectMin").get<float>();
+        data.aspectMax = camera.at("aspectMax").get<float>();
+        data.background = ColorOf(camera.at("background"), path, "camera background");
+        const json& floor = doc.at("floor");
+        data.floorY = floor.at("y").get<float>();
+        data.floorOneSize = floor.at("oneSize").get<float>();
+        data.floorLaneX = floor.at("laneX").get<std::vector<float>>();
+        data.floorNear = floor.at("near").get<float>();
+        data.floorFar = floor.at("far").get<float>();
+        data.floorLineColor = ColorOf(floor.at("lineColor"), path, "floor lineColor");
+        data.floorLineWidth = floor.at("lineWidth").get<float>();
+        const json& ground = doc.at("ground");
+        data.groundPosition = Vec3(ground.at("position"), path, "ground position");
+        data.groundScale = Vec3(ground.at("scale"), path, "ground scale");
+        const json& cell = doc.at("cell");
+        data.cellSize = cell.at("size").get<float>();
+        data.cellColor = ColorOf(cell.at("color"), path, "cell color");
+        data.cellGlowColor = ColorOf(cell.at("glowColor"), path, "cell glowColor");
+        const json& notes = doc.at("notes");
+        data.noteSize = notes.at("size").get<float>();
+        data.shadowColor = ColorOf(notes.at("shadowColor"), path, "shadowColor");
+        for (const auto& [key, value] : notes.items())
+            if (key.rfind("GMXNote", 0) == 0) data.noteColors[key] = ColorOf(value, path, key);
+    } catch (const json::exception& e) {
+        Fail(path, e.what());
+    }
+    return data;
+}
+
+const PlayGMXSceneData& PlayGMXScene::Data() {
+    static std::map<std::string, PlayGMXSceneData> loaded;
+    const std::string path = Application::assetsPath() + "/scenes/PlayGMXScene.json";
+    auto found = loaded.find(path);
+    if (found == loaded.end()) found = loaded.emplace(path, PlayGMXSceneData::Load(path)).first;
+    return found->second;
+}
+
+void PlayGMXScene::RegisterTemplates() {
+    RegisterNote<GMXNoteTap>("GMXNoteTap");
+    RegisterNote<GMXNoteTap>("GMXNoteTapFast");
+    RegisterNote<GMXNoteTap>("GMXNoteTapSlow");
+    RegisterNote<GMXNoteTap>("GMXNoteTapSerial");
+    RegisterNote<GMXNoteAccel>("GMXNoteAccel");
+    RegisterNote<GMXNoteFall>("GMXNoteFall");
+    RegisterNote<GMXNoteJump>("GMXNoteJump");
+    RegisterNote<GMXNoteShift>("GMXNoteShift");
+    RegisterEffects();
+}
+
+void PlayGMXScene::RegisterLayoutComponents() {
+    if (!Layouts::IsRegistered("FeverGauge")) Layouts::RegisterComponent<FeverGauge>("FeverGauge");
+    if (!Layouts::IsRegistered("GuideTap")) Layouts::RegisterComponent<GuideTap>("GuideTap");
+}
+
+PlayGMXScene::Objects PlayGMXScene::Build() {
+    const PlayGMXSceneData& data = Data();
+    RegisterTemplates();
+    RegisterLayoutComponents();
+    Objects objects;
+    objects.game = GameObject::Create("Game")->AddComponent<Game>();
+    objects.camera = BuildCamera(data, objects.cameraUtil);
+
+    GameObject* playfield = GameObject::Create("GMXNotes");
+    objects.gmxNotes = playfield->AddComponent<GMXNotes>();
+    objects.evalText = playfield->AddComponent<EvalText>();
+    GMXNotes& notes = *objects.gmxNotes;
+    notes.crazyGrid = playfield->AddComponent<CrazyGrid>();
+    notes.crazyCam = playfield->AddComponent<CrazyCam>();
+    objects.keyboard = playfield->AddComponent<KeyboardTouches>();
+    objects.keyboard->gmxNotes = &notes;
+
+    BuildCells(data, notes);
+    BuildLayouts(data, notes);
+    BuildFloor(data, notes);
+    objects.ground = BuildGround(data);
+    notes.gmxGround = objects.ground;
+    objects.hud = BuildHud(objects);
+
+    objects.game->gameNotes = &notes;
+    objects.game->feverGauge = objects.feverGauge;
+    return objects;
+}
+
+}  // namespace korvane

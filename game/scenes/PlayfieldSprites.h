@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+
+#include "engine/render/Sprite.h"
+
+namespace korvane {
+
+// The white, glowing shapes the grid playfield tints: made once, shared, one world unit across
+// unless sized with Sized().
+class PlayfieldSprites {
+public:
+    // A note body: a solid orb with a brighter rim and a soft halo.
+    static std::shared_ptr<engine::Sprite> NoteOrb();
+    // An approach ring with a soft glow on both sides.
+    static std::shared_ptr<engine::Sprite> GlowRing();
+    // A cell: the outline of a rounded square with a glow (a diamond once turned 45 degrees).
+    static std::shared_ptr<engine::Sprite> CellFrame();
+    // A cell's highlight: a rounded square that is brightest at its edge.
+    static std::shared_ptr<engine::Sprite> CellFill();
+    // A soft round shadow or flash.
+    static std::shared_ptr<engine::Sprite> SoftDisc();
+    // The same texture drawn `worldSize` units across.
+    static std::shared_ptr<engine::Sprite> Sized(const std::shared_ptr<engine::Sprite>& sprite, float worldSize);
+};
+
+}  // namespace korvane

@@ -1,0 +1,84 @@
+#include "game/session/GameNotes.h"
+
+#include "engine/core/NumberText.h"
+#include "game/persistence/VideoNotesData.h"
+#include "game/playfield/EvalText.h"
+#include "game/playfield/GMXNoteTap.h"
+#include "game/session/FeverGauge.h"
+#include "game/session/Game.h"
+
+namespace korvane {
+
+namespace {
+
+const Note unfilled{};
+
+// Entries of a level at or above this are not played.
+bool LimiterOf(Game::Level level, int& limiter) {
+    switch (level) {
+        case Game::Level::Easy: limiter = 3; return true;
+        case Game::Level::Normal: limiter = 5; return true;
+        case Game::Level::Hard: limiter = 11; return true;
+        case Game::Level::Crazy: limiter = 7; return true;  // fewer entries than Hard, more motions
+        default: return false;
+    }
+}
+
+}  // namespace
+
+void GameNotes::Initialize(std::string_view csvNotes, std::function<void()> _actionFinish) {
+    actionFinish = std::move(_actionFinish);
+    const bool analyzePlay = Game::I && Game::I->analyzePlay;
+    if (!analyzePlay) {
+        auto read = VideoNotesData::GetNotesFromCSV(csvNotes);
+        if (read && !read->empty()) {
+            BoundSheet(*read);
+            notes = std::make_shared<std::vector<Note>>(std::move(*read));
+        } else {
+            notes = nullptr;
+        }
+    }
+    if (notes) {
+        while (notesIndex < static_cast<int>(notes->size()) && static_cast<int>((*notes)[notesIndex].type) < 1)
+            ++notesIndex;
+    } else {
+        notes = std::make_shared<std::vector<Note>>(maxNoteCount);
+    }
+    evalText = GetComponent<EvalText>();
+    const Game::Level level = Game::GetLevel();
+    if (!LimiterOf(level, noteLvlLimiter)) Debug::Log(ToString(level));
+}
+
+void GameNotes::BoundSheet(std::vector<Note>& sheet) {
+    if (static_cast<int>(sheet.size()) <= maxNoteCount) return;
+    sheet.resize(maxNoteCount - 1);
+    Note end;
+    end.type = Note::Type::Terminate;
+    end.msec = sheet.back().msec;
+    sheet.push_back(end);
+}
+
+const Note& GameNotes::NoteAt(int index) const {
+    if (!notes || index < 0 || index >= static_cast<int>(notes->size())) return unfilled;
+    const std::vector<Note>& sheet = *notes;
+    if (index < maxNoteCount - 1 || static_cast<int>(sheet.size()) <= maxNoteCount) return sheet[static_cast<size_t>(index)];
+    boundTerminate_ = Note{};
+    boundTerminate_.type = Note::Type::Terminate;
+    boundTerminate_.msec = sheet[maxNoteCount - 2].msec;
+    return boundTerminate_;
+}
+
+void GameNotes::SetEvaluation(Note::Eval eval, float extraRate) {
+    Game* game = Game::I;
+    if (game && game->resultPoints) game->resultPoints->Add(eval, extraRate);
+    if (evalText) evalText->Show(eval);
+    if (game && game->feverGauge) game->feverGauge->AddEval(eval);
+}
+
+void GameNotes::ContinueDestroyEvaluatedNotes() {
+    Debug::Log("ContinueDestroyEvaluatedNotes");
+    for (GameObject* object : GameObject::FindGameObjectsWithTag("Note"))
+        if (auto* note = object->GetComponent<GMXNoteTap>()) note->ContinueDestroyEvaluatedNote();
+}
+
+}  // namespace korvane

@@ -1,0 +1,56 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "game/Engine.h"
+#include "game/session/Note.h"
+
+namespace korvane {
+
+class EvalText;
+
+// The sheet of a play, shared with whoever produces it: the beat generator keeps writing into the
+// array it hands over, so readers must not keep references to entries across frames.
+using NoteArray = std::shared_ptr<std::vector<Note>>;
+
+// Base of every playfield that owns a beat sheet during a play: the sheet, the next entry to
+// schedule, the level's limiter, the end callback and the hand-over of evaluations to the tallies,
+// the evaluation text and the fever gauge.
+class GameNotes : public Behaviour {
+public:
+    // Capacity of a sheet in play; the playfield keeps one note slot per entry.
+    static constexpr int maxNoteCount = 8192;
+
+    Transform* videoRect = nullptr;  // the video's screen rectangle (set in the scene)
+    NoteArray notes;
+    int notesIndex = 0;
+    EvalText* evalText = nullptr;
+    int noteLvlLimiter = 0;  // entries with a lvl below it are played
+    std::function<void()> actionFinish;
+
+    // Loads the sheet (unless the play generates its own), skips the leading grid and camera entries,
+    // and sets the limiter of the session's level. A text that gives no records, or cannot be read,
+    // leaves an empty sheet: nothing is played and the play never ends by itself.
+    virtual void Initialize(std::string_view csvNotes, std::function<void()> _actionFinish);
+    // The beat generator hands over its growing array.
+    void SetNotes(NoteArray newNotes) { notes = std::move(newNotes); }
+    // Tallies, evaluation text and fever gauge, in this order (the gauge may end the game).
+    void SetEvaluation(Note::Eval eval, float extraRate);
+    // On continue after game over: notes already judged vanish, waiting notes stay.
+    void ContinueDestroyEvaluatedNotes();
+
+    // The sheet entry at `index` as the playfield plays it: an entry past the end of the array reads as
+    // an unfilled one (type None), and an array longer than maxNoteCount is cut to its first
+    // maxNoteCount - 1 entries followed by a Terminate at the time of the last one kept.
+    const Note& NoteAt(int index) const;
+
+    // The playfield's bound on a loaded sheet (see NoteAt).
+    static void BoundSheet(std::vector<Note>& sheet);
+
+private:
+    mutable Note boundTerminate_;
+};
+
+}  // namespace korvane

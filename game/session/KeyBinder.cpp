@@ -1,0 +1,31 @@
+#include "game/session/KeyBinder.h"
+
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
+
+namespace korvane {
+
+void KeyBinder::Awake() {
+    if (!_targetButton) _targetButton = GetComponent<Button>();
+}
+
+Vector2 KeyBinder::ButtonScreenPoint() const {
+    const Vector3 world = _targetButton->transform()->position();
+    const Canvas* canvas = Canvas::RootOf(_targetButton->transform());
+    if (!canvas || canvas->renderMode == RenderMode::ScreenSpaceOverlay) return {world.x, world.y};
+    const Camera* camera = canvas->eventCamera();
+    if (!camera) camera = Camera::main();
+    return camera ? Vector2(camera->WorldToScreenPoint(world)) : Vector2(world.x, world.y);
+}
+
+void KeyBinder::Update() {
+    if (!_targetButton || !Input::GetKeyDown(_bindKey) || !UiSystem::installed()) return;
+    hits_ = UiSystem::events().RaycastAll(ButtonScreenPoint());
+    if (hits_.empty() || !hits_.front().gameObject) return;
+    GameObject* handler = EventSystem::HandlerObject<IPointerDownHandler>(hits_.front().gameObject);
+    if (handler == _targetButton->gameObject()) _targetButton->Press();
+}
+
+}  // namespace korvane

@@ -1,0 +1,29 @@
+#pragma once
+#include <vector>
+
+#include "engine/input/KeyCode.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "game/Engine.h"
+
+namespace korvane {
+
+// Turns a hardware key (by default the back key, Escape) into a click on the button on the same
+// object, but only when that button is what a finger would hit at its place: a panel covering the
+// button swallows the key.
+class KeyBinder : public Behaviour {
+public:
+    Button* _targetButton = nullptr;
+    KeyCode _bindKey = KeyCode::Escape;
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    // The screen point of the bound button, through the camera its canvas is seen with.
+    Vector2 ButtonScreenPoint() const;
+
+    static inline std::vector<RaycastResult> hits_;  // shared by every binder
+};
+
+}  // namespace korvane

@@ -1,0 +1,77 @@
+#include "game/session/KeyboardTouches.h"
+
+#include <algorithm>
+
+#include "engine/app/Screen.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "game/playfield/GMXNotes.h"
+#include "game/session/GameBehaviour.h"
+#include "game/session/MultiTouch.h"
+
+namespace korvane {
+
+std::optional<int> KeyboardTouches::CellOfKey(KeyCode key) {
+    static constexpr KeyCode rows[3][4] = {
+        {KeyCode::Z, KeyCode::X, KeyCode::C, KeyCode::V},
+        {KeyCode::A, KeyCode::S, KeyCode::D, KeyCode::F},
+        {KeyCode::Q, KeyCode::W, KeyCode::E, KeyCode::R},
+    };
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            if (rows[y][x] == key) return GMXNotes::GetGridIndex(x, y);
+    return std::nullopt;
+}
+
+void KeyboardTouches::Awake() {
+    // The user interface reads the touches in the same phase, in a hook registered when the engine started.
+    hook_ = Runtime::I().AddHook(FramePhase::UiEvents, [this] { AddKeyTouches(); });
+}
+
+void KeyboardTouches::OnDestroy() {
+    if (hook_ && Runtime::Current()) Runtime::Current()->RemoveHook(hook_);
+    hook_ = 0;
+}
+
+Vector2 KeyboardTouches::TouchPoint(KeyCode key) const {
+    if (gmxNotes && gmxNotes->directTap() && !gmxNotes->noteObjects.empty()) {
+        if (std::optional<int> cell = CellOfKey(key)) return MultiTouch::WorldToScreen(gmxNotes->GMXGrid(*cell)->position());
+    }
+    return {Screen::width() * 0.5f, Screen::height() * 0.5f};
+}
+
+int KeyboardTouches::FreeFingerId() const {
+    int id = firstFingerId;
+    while (std::any_of(held_.begin(), held_.end(), [id](const HeldKey& h) { return h.fingerId == id; })) ++id;
+    return id;
+}
+
+void KeyboardTouches::AddKeyTouches() {
+    if (!isActiveAndEnabled()) return;
+    // A touch reported as ended is gone the frame after.
+    std::erase_if(held_, [](const HeldKey& h) { return h.ended; });
+    std::vector<Touch> touches(Input::touches().begin(), Input::touches().end());
+    for (HeldKey& h : held_) {
+        Touch t;
+        t.fingerId = h.fingerId;
+        t.position = h.position;
+        h.ended = !Input::GetKey(h.key);
+        t.phase = h.ended ? TouchPhase::Ended : TouchPhase::Stationary;
+        touches.push_back(t);
+    }
+    if (!GameBehaviour::pause()) {
+        for (KeyCode key : Input::keysDownThisFrame()) {
+            if (key == KeyCode::Escape) continue;  // the back key
+            HeldKey h{key, FreeFingerId(), TouchPoint(key), false};
+            Touch t;
+            t.fingerId = h.fingerId;
+            t.position = h.position;
+            t.phase = TouchPhase::Began;
+            touches.push_back(t);
+            held_.push_back(h);
+        }
+    }
+    Input::SetTouches(std::move(touches));
+}
+
+}  // namespace korvane

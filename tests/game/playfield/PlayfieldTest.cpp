@@ -1,0 +1,285 @@
+// Whole plays of small sheets on the headless backend, with scripted touches and the scripted clock.
+#include <gtest/gtest.h>
+
+#include "engine/core/DebugCapture.h"
+#include "game/playfield/GMXNotes.h"
+#include "game/session/FeverGauge.h"
+#include "tests/support/PlayfieldHarness.h"
+
+namespace korvane::test {
+namespace {
+
+using Eval = Note::Eval;
+
+// Eight taps, one every half second from 2 s, over several cells.
+std::vector<Note> EightTaps() {
+    std::vector<Note> taps;
+    for (int i = 0; i < 8; ++i) taps.push_back(PlayfieldHarness::Tap(2000 + 500 * i, i % 4, (i / 4) % 3));
+    return PlayfieldHarness::Sheet(taps, 8000);
+}
+
+TEST(PlayfieldTest, AutoPlayJudgesEveryNotePerfectAndScoresNothing) {
+    for (bool direct : {false, true}) {
+        SCOPED_TRACE(direct ? "direct tap" : "tap anywhere");
+        PlaySettings settings;
+        settings.autoPlay = true;
+        settings.directTap = direct;
+        PlayfieldHarness play(settings);
+        play.Start(EightTaps());
+        play.RunUntilSec(7);
+        EXPECT_EQ(play.points().Get(Eval::Perfect), 8);
+        EXPECT_EQ(play.points().GetNotesTotal(), 8);
+        EXPECT_EQ(play.points().maxCombo, 8);
+        EXPECT_EQ(play.points().score, 0);
+    }
+}
+
+TEST(PlayfieldTest, PressOffsetsGiveTheWindowsEvaluations) {
+    // One note at 1000 ms; the press lands `offset` seconds from it in a frame of `step` seconds.
+    struct Case {
+        double step;
+        float offset;
+        Eval expected;
+    };
+    const Case cases[] = {
+        {1.0 / 60, 0.0f, Eval::Perfect},       // x = -1/120
+        {1.0 / 60, -0.15f, Eval::Good},        // x = -0.158
+        {1.0 / 60, 0.05f, Eval::Great},        // x = 0.042
+        {1.0 / 60, -0.0333333f, Eval::Great},  // x = -0.042
+        {1.0 / 60, 0.15f, Eval::Good},         // late, judged before the automatic miss
+        {1.0 / 30, -0.16f, Eval::Miss},        // accepted (d >= -1/6) but x = -0.177
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "step " << c.step << " offset " << c.offset);
+        PlayfieldHarness play(PlaySettings{}, c.step);
+        const float pressSec = 1.0f + c.offset;
+        // Start the clock so that a whole number of frames reaches the press time.
+        const int frames = 30;
+        play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Tap(1000, 1, 1)}, 4000),
+                   pressSec - static_cast<float>(frames * c.step));
+        play.TapAtSec(pressSec, PlayfieldHarness::ScreenCentre());
+        play.RunUntilSec(2);
+        EXPECT_EQ(play.points().Get(c.expected), 1);
+        EXPECT_EQ(play.points().GetNotesTotal(), 1);
+    }
+}
+
+TEST(PlayfieldTest, AnUnpressedNoteIsOneMissOnceItsWindowHasPassed) {
+    PlayfieldHarness play(PlaySettings{});
+    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Tap(1000, 2, 0)}, 4000));
+    play.RunUntilSec(1.15f);
+    EXPECT_EQ(play.points().GetNotesTotal(), 0);
+    play.RunUntilSec(1.2f);
+    EXPECT_EQ(play.points().Get(Eval::Miss), 1);
+    play.RunUntilSec(3);
+    EXPECT_EQ(play.points().GetNotesTotal(), 1);
+}
+
+TEST(PlayfieldTest, AnywhereJudgesOneNotePerFrameAndEachNeedsItsOwnPress) {
+    PlayfieldHarness play(PlaySettings{});
+    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Tap(1000, 0, 0), PlayfieldHarness::Tap(1000, 3, 2)}, 4000));
+    play.TapAtSec(1.0f, PlayfieldHarness::ScreenCentre());
+    EXPECT_EQ(play.points().Get(Eval::Perfect), 1);
+    // The same finger still down is no new press; the second note waits for its own.
+    play.RunFrames(3);
+    EXPECT_EQ(play.points().GetNotesTotal(), 1);
+    play.TapNextFrame(PlayfieldHarness::ScreenCentre(), 1);
+    EXPECT_EQ(play.points().Get(Eval::Great), 1);
+}
+
+TEST(PlayfieldTest, DirectTapGivesAPressToTheEarlierNote) {
+    PlaySettings settings;
+    settings.directTap = true;
+    PlayfieldHarness play(settings);
+    // Two neighbouring cells of the Square; their notes are both in the window at 1.0 s.
+    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Tap(1000, 1, 0), PlayfieldHarness::Tap(1050, 2, 0)}, 4000));
+    play.RunUntilSec(0.9f);
+    const Vector2 earlier = play.CellOnScreen(1, 0);
+    const Vector2 later = play.CellOnScreen(2, 0);
+    // Nearer to the later note's cell, yet within reach of both.
+    const Vector2 press = earlier + (later - earlier) * 0.6f;
+    ASSERT_LT(Vector2::Distance(press, earlier), play.notes().screenTouchableRadius);
+    play.TapAtSec(1.0f, press);
+    EXPECT_EQ(play.points().Get(Eval::Perfect), 1);
+    EXPECT_EQ(play.points().GetNotesTotal(), 1);
+    // The later note got nothing and is missed once its window has passed.
+    play.RunUntilSec(1.3f);
+    EXPECT_EQ(play.points().Get(Eval::Miss), 1);
+}
+
+TEST(PlayfieldTest, DirectTapIgnoresPressesAwayFromTheCells) {
+    PlaySettings settings;
+    settings.directTap = true;
+    PlayfieldHarness play(settings);
+    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Tap(1000, 0, 0)}, 4000));
+    play.RunUntilSec(0.9f);
+    const Vector2 far = play.CellOnScreen(3, 2);
+    play.TapAtSec(1.0f, far);
+    EXPECT_EQ(play.points().GetNotesTotal(), 0);
+    play.TapAtSec(1.05f, play.CellOnScreen(0, 0), 1);
+    EXPECT_EQ(play.points().Get(Eval::Great), 1);
+}
+
+TEST(PlayfieldTest, MissesAtNormalEndTheGameWhenTheRingFallsToThree) {
+    // Ten Great after Init sum to 20; each miss takes 2, so the ninth brings the sum to 2.
+    std::vector<Note> taps;
+    for (int i = 0; i < 14; ++i) taps.push_back(PlayfieldHarness::Tap(1000 + 300 * i, i % 4, 0));
+    PlayfieldHarness play(PlaySettings{});
+    play.Start(PlayfieldHarness::Sheet(taps, 8000));
+    play.RunUntilSec(6.5f);
+    EXPECT_EQ(play.points().Get(Eval::Miss), 14);
+    EXPECT_EQ(play.gameOverCount, 1);
+    EXPECT_EQ(play.missesAtGameOver, 9);
+}
+
+TEST(PlayfieldTest, TerminateFinishesOnceAtItsTimeOnTheVideo) {
+    PlayfieldHarness play(PlaySettings{});
+    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Tap(1000, 0, 0)}, 3000));
+    play.RunUntilSec(2.95f);
+    EXPECT_EQ(play.finishCount, 0);
+    play.RunUntilSec(3.05f);
+    EXPECT_EQ(play.finishCount, 1);
+    play.RunFrames(30);
+    EXPECT_EQ(play.finishCount, 1);
+    EXPECT_EQ(play.notes().notesIndex, 1);  // stays on the Terminate
+}
+
+TEST(PlayfieldTest, TerminateFinishesNearTheEndOfTheVideo) {
+    PlayfieldHarness play(PlaySettings{});
+    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Tap(1000, 0, 0)}, 100000), 0, 5.0f);
+    play.RunUntilSec(4.65f);
+    EXPECT_EQ(play.finishCount, 0);
+    play.RunUntilSec(4.72f);
+    EXPECT_EQ(play.finishCount, 1);
+    play.RunFrames(30);
+    EXPECT_EQ(play.finishCount, 1);
+}
+
+TEST(PlayfieldTest, NotesAreCreatedOneAndAHalfSecondsAhead) {
+    PlayfieldHarness play(PlaySettings{});
+    // 2000 ms is exactly 2.0 in single precision: 1.5 s ahead of a clock held at 0.5 s.
+    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Tap(2000, 1, 0), PlayfieldHarness::Tap(2001, 0, 0)}, 5000), 0.5f);
+    play.clock().SetPause(true);
+    play.RunFrames(3);
+    // The second entry lies 1.5 s and 1 ms ahead.
+    EXPECT_EQ(play.notes().notesIndex, 1);
+    play.clock().Seek(0.002f);
+    play.RunFrames(1);
+    EXPECT_EQ(play.notes().notesIndex, 2);
+}
+
+TEST(PlayfieldTest, EntriesAtOrAboveTheLimiterAreSkipped) {
+    PlaySettings settings;
+    settings.level = Game::Level::Easy;  // limiter 3
+    settings.autoPlay = true;
+    PlayfieldHarness play(settings);
+    std::vector<Note> taps;
+    for (int lvl = 0; lvl < 6; ++lvl) taps.push_back(PlayfieldHarness::Tap(1000 + 200 * lvl, 1, 1, lvl));
+    play.Start(PlayfieldHarness::Sheet(taps, 5000));
+    play.RunUntilSec(3);
+    EXPECT_EQ(play.points().GetNotesTotal(), 3);
+}
+
+TEST(PlayfieldTest, UnplayableEntriesAreLoggedAndSkipped) {
+    PlaySettings settings;
+    settings.autoPlay = true;
+    settings.mode = Game::Mode::UGCBeat;
+    PlayfieldHarness play(settings);
+    using T = Note::Type;
+    DebugCapture log;
+    play.Start(PlayfieldHarness::Sheet(
+        {
+            PlayfieldHarness::Entry(T::Grid, 0, 2, 0, 0, 1000),  // leading: taken by the grid driver
+            PlayfieldHarness::Tap(1000, 0, 0),
+            PlayfieldHarness::Entry(T::Long, 1100, 1, 0),
+            PlayfieldHarness::Entry(T::Grid, 1200, 3),            // among the playable entries
+            PlayfieldHarness::Tap(1300, 7, 1),                    // no such cell
+            PlayfieldHarness::Tap(1350, 3, 2),
+            PlayfieldHarness::Entry(T::Trace, 1400, 1, 1, 0, 0),  // a run of no entries
+            PlayfieldHarness::Entry(T::Trace, 1500, 1, 1, 0, 3),  // runs over the Terminate
+            PlayfieldHarness::Entry(T::Trace, 1600, 2, 1, 0, 0),
+        },
+        2000));
+    play.RunUntilSec(2.5f);
+    EXPECT_EQ(play.points().Get(Eval::Perfect), 2);
+    EXPECT_EQ(play.finishCount, 1);
+    EXPECT_TRUE(log.Contains("The note type Long is not supported in GMXLong"));
+    EXPECT_TRUE(log.Contains("note type Grid"));
+    EXPECT_TRUE(log.Contains("note cell (7, 1)"));
+    EXPECT_EQ(log.Count("Trace count 0"), 2);
+    EXPECT_TRUE(log.Contains("Trace count 3 runs past its Trace entries"));
+}
+
+TEST(PlayfieldTest, ATraceRunIsPlayedAsATapAtItsHead) {
+    PlaySettings settings;
+    settings.autoPlay = true;
+    PlayfieldHarness play(settings);
+    using T = Note::Type;
+    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Entry(T::Trace, 1000, 0, 0, 0, 3),
+                                        PlayfieldHarness::Entry(T::Trace, 1300, 1, 0), PlayfieldHarness::Entry(T::Trace, 1600, 2, 0),
+                                        PlayfieldHarness::Tap(2000, 3, 0)},
+                                       3000));
+    play.RunUntilSec(2.5f);
+    EXPECT_EQ(play.points().Get(Eval::Perfect), 2);
+}
+
+TEST(PlayfieldTest, AnUnfilledEntryHoldsSchedulingUntilItIsWritten) {
+    PlaySettings settings;
+    settings.autoPlay = true;
+    settings.analyzePlay = true;
+    PlayfieldHarness play(settings);
+    play.Start("");
+    auto sheet = std::make_shared<std::vector<Note>>(GameNotes::maxNoteCount);
+    play.notes().SetNotes(sheet);
+    play.RunUntilSec(1);
+    EXPECT_EQ(play.notes().notesIndex, 0);
+    (*sheet)[0] = PlayfieldHarness::Tap(2000, 1, 2);
+    (*sheet)[1] = PlayfieldHarness::Entry(Note::Type::Terminate, 3000);
+    play.RunUntilSec(3.5f);
+    EXPECT_EQ(play.points().Get(Eval::Perfect), 1);
+    EXPECT_EQ(play.finishCount, 1);
+}
+
+TEST(PlayfieldTest, ASheetWithoutRecordsIsAnEmptyPlay) {
+    for (std::string_view text : {"", "1,2,3,", "2,1000,x,0,0,0,"}) {
+        SCOPED_TRACE(text);
+        PlayfieldHarness play(PlaySettings{});
+        play.Start(text);
+        EXPECT_EQ(play.notes().notes->size(), static_cast<size_t>(GameNotes::maxNoteCount));
+        play.RunUntilSec(2);
+        EXPECT_EQ(play.notes().notesIndex, 0);
+        EXPECT_EQ(play.finishCount, 0);
+    }
+}
+
+TEST(PlayfieldTest, ASheetLongerThanTheCapacityEndsAfterItsFirst8191Entries) {
+    std::vector<Note> sheet;
+    for (int i = 0; i < 9000; ++i) sheet.push_back(PlayfieldHarness::Tap(1000 + i, i % 4, 0, 99));  // all skipped
+    sheet.push_back(PlayfieldHarness::Entry(Note::Type::Terminate, 20000));
+    PlayfieldHarness play(PlaySettings{});
+    play.Start(sheet);
+    ASSERT_EQ(play.notes().notes->size(), static_cast<size_t>(GameNotes::maxNoteCount));
+    const Note& end = play.notes().notes->back();
+    EXPECT_EQ(end.type, Note::Type::Terminate);
+    EXPECT_EQ(end.msec, 1000 + 8190);
+    // Skipping one entry per frame, scheduling reaches the cut-off end.
+    play.notes().notesIndex = GameNotes::maxNoteCount - 20;
+    play.RunUntilSec(9.3f);
+    EXPECT_EQ(play.notes().notesIndex, GameNotes::maxNoteCount - 1);
+    EXPECT_EQ(play.finishCount, 1);
+}
+
+TEST(PlayfieldTest, ContinueRemovesJudgedNotesAndKeepsWaitingOnes) {
+    PlayfieldHarness play(PlaySettings{});
+    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Tap(1000, 0, 0), PlayfieldHarness::Tap(2000, 1, 0)}, 5000));
+    play.RunUntilSec(1.25f);  // the first note is missed and fading; the second waits
+    ASSERT_EQ(GameObject::FindGameObjectsWithTag("Note").size(), 2u);
+    play.notes().ContinueDestroyEvaluatedNotes();
+    play.RunFrames(1);
+    const auto left = GameObject::FindGameObjectsWithTag("Note");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_FALSE(left[0]->GetComponent<GMXNoteTap>()->judged());
+}
+
+}  // namespace
+}  // namespace korvane::test
