@@ -42,7 +42,9 @@ TEST(TextRasterizerTest, LinesBreakAtSpacesBetweenCjkCharactersAndNeverBeforeClo
         const auto lines = TextRasterizer::BreakLines(font, c.text, Wrapped(c.width));
         EXPECT_EQ(lines, c.lines);
         for (const std::string& line : lines)
-            if (c.width > 0 && line.size() > 3) EXPECT_LE(TextRasterizer::LineWidth(font, line, Wrapped(c.width)), c.width);
+            if (c.width > 0 && line.size() > 3) {
+                EXPECT_LE(TextRasterizer::LineWidth(font, line, Wrapped(c.width)), c.width);
+            }
     }
     // A word longer than the line is split between letters, each piece as long as fits.
     const auto pieces = TextRasterizer::BreakLines(font, "Supercalifragilistic", Wrapped(100));
@@ -51,8 +53,9 @@ TEST(TextRasterizerTest, LinesBreakAtSpacesBetweenCjkCharactersAndNeverBeforeClo
     for (size_t i = 0; i < pieces.size(); ++i) {
         joined += pieces[i];
         EXPECT_LE(TextRasterizer::LineWidth(font, pieces[i], Wrapped(100)), 100);
-        if (i + 1 < pieces.size())
+        if (i + 1 < pieces.size()) {
             EXPECT_GT(TextRasterizer::LineWidth(font, pieces[i] + pieces[i + 1].substr(0, 1), Wrapped(100)), 100);
+        }
     }
     EXPECT_EQ(joined, "Supercalifragilistic");
 }
