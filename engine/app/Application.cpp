@@ -1,0 +1,135 @@
+#include "engine/app/Application.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "engine/app/BuildSettings.h"
+#include "engine/app/Prefs.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Runtime.h"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::string(value) : fallback;
+}
+
+std::string HomeFolder() { return EnvOr("HOME", "/tmp"); }
+
+std::string DefaultAssetsFolder() {
+    std::string fromEnv = EnvOr("KORVANE_ASSETS_DIR", "");
+    if (!fromEnv.empty()) return fromEnv;
+    // An installed game keeps its assets beside the executable's share folder.
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "korvane" / "assets";
+        if (std::filesystem::exists(installed / "build-settings.json")) return installed.string();
+    }
+    return KORVANE_SOURCE_ASSETS_DIR;
+}
+
+void MakeFolder(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) Debug::LogError("cannot create the folder " + path + ": " + error.message());
+}
+
+}  // namespace
+
+void Application::Initialize(const AppOptions& options) {
+    headless_ = options.headless;
+    assetsPath_ = options.assetsDir.empty() ? DefaultAssetsFolder() : options.assetsDir;
+
+    const std::string buildFile = assetsPath_ + "/build-settings.json";
+    BuildSettings::Load(buildFile, "");
+    const std::string company = BuildSettings::GetString("companyName", "Korvane");
+    const std::string product = BuildSettings::GetString("productName", "Korvane");
+
+    if (options.dataDir.empty()) {
+        configPath_ = EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config") + "/" + company + "/" + product;
+    } else {
+        configPath_ = options.dataDir;
+    }
+    BuildSettings::Load(buildFile, configPath_ + "/settings.json");
+
+    companyName_ = BuildSettings::GetString("companyName", company);
+    productName_ = BuildSettings::GetString("productName", product);
+    version_ = BuildSettings::GetString("version", "0");
+    dataPath_ = options.dataDir.empty()
+                    ? EnvOr("XDG_DATA_HOME", HomeFolder() + "/.local/share") + "/" + companyName_ + "/" + productName_
+                    : options.dataDir;
+    MakeFolder(dataPath_);
+    MakeFolder(configPath_);
+
+    const std::string locale = !options.language.empty()
+                                   ? options.language
+                                   : EnvOr("LC_ALL", EnvOr("LC_MESSAGES", EnvOr("LANG", "")));
+    language_ = LanguageFrom(locale);
+
+    targetFrameRate_ = -1;
+    screenMaySleep_ = true;
+    reachabilityOverride_ = -1;
+    openedUrls_.clear();
+    quitCalled_ = false;
+    Prefs::Open(configPath_ + "/prefs.json");
+    initialized_ = true;
+}
+
+SystemLanguage Application::LanguageFrom(const std::string& locale) {
+    if (locale.rfind("ja", 0) == 0) return SystemLanguage::Japanese;
+    if (locale.empty() || locale == "C" || locale == "POSIX" || locale.rfind("en", 0) == 0)
+        return SystemLanguage::English;
+    return SystemLanguage::Other;
+}
+
+NetworkReachability Application::internetReachability() {
+    if (reachabilityOverride_ == 0 || BuildSettings::GetBool("offline", false))
+        return NetworkReachability::NotReachable;
+    if (reachabilityOverride_ == 1) return NetworkReachability::ReachableViaLocalAreaNetwork;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
+    bool up = false;
+    for (ifaddrs* a = list; a; a = a->ifa_next)
+        if (a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK))
+            up = true;
+    freeifaddrs(list);
+    return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+}
+
+void Application::SetReachabilityOverride(int reachable) { reachabilityOverride_ = reachable; }
+
+void Application::OpenURL(const std::string& url) {
+    openedUrls_.push_back(url);
+    if (headless_) return;
+    // The address is one argument of xdg-open, never interpreted by a shell.
+    pid_t child = 0;
+    char program[] = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program, argument.data(), nullptr};
+    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        Debug::LogWarning("cannot start xdg-open to open an address");
+        return;
+    }
+    // Reaped without blocking the frame loop: xdg-open returns at once.
+    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+}
+
+void Application::Quit(int exitCode) {
+    quitCalled_ = true;
+    if (Runtime* runtime = Runtime::Current()) runtime->RequestQuit(exitCode);
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/input/KeyCode.h"
+#include "engine/input/Touch.h"
+
+namespace engine {
+
+// Scripted input for the headless backend, and the replay format of a play: touches and keys at
+// times in seconds of the simulated clock. One event per line:
+//
+//     # comment
+//     1.500 touch 0 began 270 480      time, "touch", finger id, phase, x, y (pixels from bottom-left)
+//     1.550 touch 0 moved 300 480
+//     1.600 touch 0 ended 300 480
+//     2.000 key Q down                 time, "key", key name (KeyCode names), down | up
+//
+// A finger stays down between its Began and its Ended: frames without an event for it report it as
+// Stationary at its last position.
+struct InputEvent {
+    enum class Kind { Touch, Key };
+    double time = 0;
+    Kind kind = Kind::Touch;
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vector2 position;
+    KeyCode key = KeyCode::None;
+    bool down = false;
+};
+
+class InputScript {
+public:
+    std::vector<InputEvent> events;  // in time order
+
+    // A touch that begins at `time` and ends `holdSeconds` later at the same place.
+    void Tap(double time, Vector2 position, int fingerId = 0, double holdSeconds = 1.0 / 60);
+    void TouchAt(double time, int fingerId, TouchPhase phase, Vector2 position);
+    void Key(double time, KeyCode key, bool down);
+    void SortByTime();
+
+    std::string ToText() const;
+    // Parses the text form; on a bad line returns nothing and sets `error` to a message naming the line.
+    static std::optional<InputScript> Parse(const std::string& text, std::string* error);
+    static std::optional<InputScript> Load(const std::string& path, std::string* error);
+
+    static const char* KeyName(KeyCode key);
+    static std::optional<KeyCode> KeyFromName(const std::string& name);
+};
+
+}  // namespace engine

@@ -1,2 +1,0 @@
-// Keeps the engine library non-empty while its first classes are written.
-namespace engine {}

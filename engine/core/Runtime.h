@@ -1,0 +1,153 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/core/Backend.h"
+#include "engine/core/Coroutine.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Behaviour;
+class Component;
+class GameObject;
+class Transform;
+
+// Points of the frame where engine facilities outside the core (user interface, rendering, web
+// requests, audio) plug in.
+enum class FramePhase { BeginFrame, UiEvents, MainThreadCallbacks, Render, EndOfFrame, Total };
+
+// The frame loop and the registry of everything alive. One frame, in order: events into Input and
+// application notifications; Time; a pending scene load; pending Starts; the user-interface event step;
+// Update; coroutines; main-thread callbacks; pending Starts; LateUpdate; removal of destroyed objects;
+// rendering; end-of-frame coroutines and hooks; removal of objects destroyed since; the backend's frame end.
+class Runtime {
+public:
+    explicit Runtime(std::unique_ptr<Backend> backend);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime* Current() { return current_; }
+    static Runtime& I();
+
+    void RunFrame();
+    void RunFrames(int count);
+    // Runs frames until `done` holds after a frame; false if it did not within `maxFrames`.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames);
+    // Runs until the backend or Application::Quit asks to stop. Returns the exit code.
+    int Run();
+    void RequestQuit(int exitCode = 0);
+    bool quitRequested() const;
+
+    int AddHook(FramePhase phase, std::function<void()> hook);
+    void RemoveHook(int id);
+    // Thread-safe: runs `callback` on the main thread in the next main-thread-callback step.
+    void Post(std::function<void()> callback);
+
+    Backend& backend() { return *backend_; }
+    double RealtimeSinceStartup();
+    bool inEndOfFramePass() const { return inEndOfFramePass_; }
+
+    // Application notifications from the backend; behaviours hear them at once.
+    void NotifyApplicationPause(bool paused);
+    void NotifyApplicationFocus(bool focused);
+
+    // --- Used by the core's own classes ---
+    GameObject* AdoptObject(std::unique_ptr<GameObject> object);
+    void RegisterBehaviour(Behaviour* behaviour);
+    void RequestWake(Behaviour* behaviour);
+    void RefreshEnabledState(Behaviour* behaviour);
+    void QueueStart(Behaviour* behaviour);
+    void QueueDestroy(Object* object);
+    // The object, its descendants and all their components take no later phase from now on.
+    void MarkDestroyRequested(GameObject* object);
+    void QueueDestroy(Object* object, float delaySeconds);
+    CoroutineId StartCoroutine(Behaviour* owner, Coroutine coroutine);
+    void StopCoroutine(Behaviour* owner, CoroutineId id);
+    void StopAllCoroutines(Behaviour* owner);
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    // Awake and OnEnable of behaviours added while a batch is open wait until the outermost batch
+    // closes, so a template or scene builder can finish wiring its objects first.
+    class AwakeBatch {
+    public:
+        AwakeBatch();
+        ~AwakeBatch();
+        AwakeBatch(const AwakeBatch&) = delete;
+        AwakeBatch& operator=(const AwakeBatch&) = delete;
+    };
+
+    // Scene and template registries (see SceneManager and Templates).
+    std::map<std::string, std::function<void()>, std::less<>> sceneBuilders;
+    std::map<std::string, std::function<GameObject*(Transform*)>, std::less<>> templateBuilders;
+    std::string activeSceneName;
+    std::string pendingSceneName;
+    bool sceneLoadPending = false;
+
+private:
+    struct CoroutineEntry {
+        Behaviour* owner;
+        Coroutine::Handle root;
+        CoroutineId id;
+        bool running = false;
+        bool finished = false;
+    };
+    struct Hook {
+        int id;
+        std::function<void()> run;
+    };
+    struct DelayedDestroy {
+        Ref<Object> object;
+        float atTime;
+    };
+
+    void RunHooks(FramePhase phase);
+    void LoadPendingScene();
+    void RunPendingStarts();
+    void UpdatePass();
+    void LateUpdatePass();
+    void CoroutinePass(bool endOfFrame);
+    bool IsReady(CoroutineWait& wait, bool endOfFrame);
+    void FinishCoroutine(CoroutineEntry& entry);
+    void SettleAfterRun(CoroutineEntry& entry);
+    static void LogCoroutineException(const std::exception_ptr& thrown);
+    void CompactCoroutines();
+    void RunPostedCallbacks();
+    void ProcessDestroyQueue();
+    void RemoveObject(GameObject* object);
+    void RemoveComponent(Component* component);
+    void DestroyAllObjects(bool keepPersistent);
+    void CloseAwakeBatch();
+    void WakeNow(Behaviour* behaviour);
+
+    static inline Runtime* current_ = nullptr;
+
+    std::unique_ptr<Backend> backend_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Behaviour*> behaviours_;  // creation order; null where removed until compaction
+    std::vector<Ref<Behaviour>> pendingStart_;
+    std::vector<Ref<Behaviour>> pendingWake_;
+    int awakeBatchDepth_ = 0;
+    std::vector<Object*> destroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroy_;
+    std::vector<std::unique_ptr<CoroutineEntry>> coroutines_;
+    unsigned long long nextCoroutineId_ = 1;
+    std::vector<Hook> hooks_[static_cast<int>(FramePhase::Total)];
+    int nextHookId_ = 1;
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
+    double startRealtime_ = 0;
+    double lastRealtime_ = 0;
+    bool firstFrame_ = true;
+    bool inEndOfFramePass_ = false;
+    bool quit_ = false;
+    int exitCode_ = 0;
+    bool removedBehaviours_ = false;
+};
+
+}  // namespace engine

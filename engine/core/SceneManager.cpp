@@ -1,0 +1,34 @@
+#include "engine/core/SceneManager.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+void SceneManager::Register(std::string name, std::function<void()> builder) {
+    Runtime::I().sceneBuilders[std::move(name)] = std::move(builder);
+}
+
+bool SceneManager::IsRegistered(std::string_view name) {
+    return Runtime::I().sceneBuilders.contains(name);
+}
+
+void SceneManager::LoadScene(std::string name) {
+    Runtime& runtime = Runtime::I();
+    runtime.pendingSceneName = std::move(name);
+    runtime.sceneLoadPending = true;
+}
+
+const std::string& SceneManager::activeSceneName() { return Runtime::I().activeSceneName; }
+
+void SceneManager::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    if (object->transform()->parent()) {
+        Debug::LogWarning("DontDestroyOnLoad only works for root objects: " + object->name);
+        return;
+    }
+    object->persistent_ = true;
+}
+
+}  // namespace engine

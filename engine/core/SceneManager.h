@@ -1,0 +1,23 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class GameObject;
+
+// Scenes are builder functions registered by name. LoadScene takes effect at the start of the next
+// frame: every object except the persistent ones is destroyed, then the builder runs and the new
+// objects wake (all Awake and OnEnable before any Start).
+class SceneManager {
+public:
+    static void Register(std::string name, std::function<void()> builder);
+    static bool IsRegistered(std::string_view name);
+    static void LoadScene(std::string name);
+    static const std::string& activeSceneName();
+    // Root objects only; the object survives later scene loads.
+    static void DontDestroyOnLoad(GameObject* object);
+};
+
+}  // namespace engine
