@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
 namespace {
@@ -25,6 +27,29 @@ void AudioMixer::Add(AudioMixerInput* input) {
 void AudioMixer::Remove(AudioMixerInput* input) {
     std::lock_guard lock(mutex_);
     std::erase(inputs_, input);
+    if (inputs_.empty() && hookRuntime_) {
+        if (Runtime::Current() == hookRuntime_) hookRuntime_->RemoveHook(hookId_);
+        hookRuntime_ = nullptr;
+    }
+}
+
+void AudioMixer::DriveFromFrameLoop(Runtime& runtime) {
+    std::lock_guard lock(mutex_);
+    if (hookRuntime_ == &runtime) return;
+    hookRuntime_ = &runtime;
+    drive_ = Drive::Headless;
+    hookStart_ = runtime.backend().RealtimeSeconds();
+    hookFrames_ = 0;
+    headlessNow_ = hookStart_;
+    // The frames of the simulated time since the hook began, rounded to the nearest frame: the
+    // fraction of a frame carries over to the next call and rounding never accumulates.
+    hookId_ = runtime.AddHook(FramePhase::BeginFrame, [this, &runtime] {
+        const double now = runtime.backend().RealtimeSeconds();
+        const long long total = std::llround((now - hookStart_) * kSampleRate);
+        const int frames = (int)std::max(0LL, total - hookFrames_);
+        hookFrames_ += frames;
+        MixHeadless(frames, now);
+    });
 }
 
 void AudioMixer::Mix(float* out, int frames, double blockStartWall) {
@@ -36,15 +61,11 @@ void AudioMixer::Mix(float* out, int frames, double blockStartWall) {
     framesMixed_ += (uint64_t)frames;
 }
 
-void AudioMixer::MixElapsed(double seconds, double now) {
-    int frames;
+void AudioMixer::MixHeadless(int frames, double now) {
     {
         std::lock_guard lock(mutex_);
         headlessNow_ = now;
-        const double exact = std::max(0.0, seconds) * kSampleRate + headlessFraction_;
-        frames = (int)std::floor(exact);
-        headlessFraction_ = exact - frames;
-        headlessBuffer_.resize((size_t)frames * kChannels);
+        headlessBuffer_.resize((size_t)std::max(frames, 0) * kChannels);
     }
     if (frames > 0) Mix(headlessBuffer_.data(), frames, now - (double)frames / kSampleRate);
 }
@@ -52,7 +73,6 @@ void AudioMixer::MixElapsed(double seconds, double now) {
 void AudioMixer::SetDrive(Drive drive) {
     std::lock_guard lock(mutex_);
     drive_ = drive;
-    headlessFraction_ = 0.0;
 }
 
 AudioMixer::Drive AudioMixer::drive() const {

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class Runtime;
+
 // Something the mixer plays: an AudioSource. Called on the mixer's thread with the mixer locked.
 class AudioMixerInput {
 public:
@@ -34,9 +36,14 @@ public:
 
     // Overwrites `out` with `frames` mixed frames, heard from `blockStartWall` on.
     void Mix(float* out, int frames, double blockStartWall);
-    // Headless: mixes the frames of `seconds` of simulated time (the fraction of a frame is kept
-    // for the next call), taken to end at simulated time `now`. Inputs wait for their decoders.
-    void MixElapsed(double seconds, double now);
+    // Headless: mixes `frames` frames taken to end at simulated time `now`. Inputs wait for
+    // their decoders.
+    void MixHeadless(int frames, double now);
+
+    // Headless: mixes at the start of every frame (a BeginFrame hook) the frames of the simulated
+    // time that passed, so sound is consumed at exactly the simulated rate. Sources call it when
+    // enabled; the hook is removed again when the last source goes.
+    void DriveFromFrameLoop(Runtime& runtime);
 
     // Who drives the mixer; set by the device when it opens and by the headless frame hook.
     void SetDrive(Drive drive);
@@ -58,11 +65,14 @@ private:
     mutable std::mutex mutex_;
     std::vector<AudioMixerInput*> inputs_;
     std::vector<float> headlessBuffer_;
-    double headlessFraction_ = 0.0;
     double headlessNow_ = 0.0;
     double deviceLatency_ = 0.0;
     uint64_t framesMixed_ = 0;
     Drive drive_ = Drive::None;
+    Runtime* hookRuntime_ = nullptr;
+    int hookId_ = 0;
+    double hookStart_ = 0.0;
+    long long hookFrames_ = 0;  // frames mixed by the hook since hookStart_
 };
 
 }  // namespace engine

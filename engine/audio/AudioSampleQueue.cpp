@@ -11,9 +11,13 @@ bool AudioSampleQueue::Push(const float* interleaved, int frames, double mediaTi
                             uint64_t serial) {
     if (frames <= 0) return true;
     std::unique_lock lock(mutex_);
-    spaceAvailable_.wait(lock, [&] {
-        return aborted_ || serial != serial_ || queued_ == 0 || queued_ + frames <= capacity_;
-    });
+    auto fits = [&] { return aborted_ || serial != serial_ || queued_ == 0 || queued_ + frames <= capacity_; };
+    if (!fits()) {
+        // A consumer waiting for more than fits must take what there is.
+        producerBlocked_ = true;
+        framesAvailable_.notify_all();
+        spaceAvailable_.wait(lock, fits);
+    }
     if (aborted_ || serial != serial_) return false;
     Chunk chunk;
     chunk.samples.assign(interleaved, interleaved + (size_t)frames * kChannels);
@@ -37,7 +41,7 @@ int AudioSampleQueue::Pop(float* out, int frames, double blockStartWall, int rat
     std::unique_lock lock(mutex_);
     if (waitSeconds > 0.0) {
         framesAvailable_.wait_for(lock, std::chrono::duration<double>(waitSeconds),
-                                  [&] { return aborted_ || ended_ || queued_ >= frames; });
+                                  [&] { return aborted_ || ended_ || producerBlocked_ || queued_ >= frames; });
     }
     int done = 0;
     while (done < frames && !chunks_.empty()) {
@@ -55,6 +59,7 @@ int AudioSampleQueue::Pop(float* out, int frames, double blockStartWall, int rat
     if (done > 0) {
         clock_.wallEnd = blockStartWall + (double)done / (double)rate;
         queued_ -= done;
+        producerBlocked_ = false;  // it has room now; a later wait is for its next push
         spaceAvailable_.notify_all();
     }
     return done;
@@ -66,6 +71,7 @@ void AudioSampleQueue::Reset(uint64_t serial, double mediaTime) {
     queued_ = 0;
     serial_ = serial;
     ended_ = false;
+    producerBlocked_ = false;
     clock_ = AudioStreamClock{mediaTime, -1e300, clock_.speed};
     spaceAvailable_.notify_all();
     framesAvailable_.notify_all();

@@ -75,6 +75,7 @@ private:
     uint64_t serial_ = 0;
     bool ended_ = false;
     bool aborted_ = false;
+    bool producerBlocked_ = false;  // the producer waits for space
     AudioStreamClock clock_;
 };
 

@@ -53,8 +53,12 @@ bool AudioConverter::EnsureResampler(const AVFrame* frame) {
     if (swr_ && frame->sample_rate == inRate_ && frame->format == inFormat_ && layout == inLayout_) return true;
     swr_free(&swr_);
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    int ret = swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_FLT, kRate, &frame->ch_layout,
+    AVChannelLayout input{};
+    av_channel_layout_copy(&input, &frame->ch_layout);
+    if (input.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&input, input.nb_channels);
+    int ret = swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_FLT, kRate, &input,
                                   (AVSampleFormat)frame->format, frame->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&input);
     if (ret >= 0) ret = swr_init(swr_);
     if (ret < 0) {
         error_ = "cannot set up the audio resampler";

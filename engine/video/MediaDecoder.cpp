@@ -16,6 +16,9 @@ constexpr int kEnoughPackets = 25;
 constexpr double kEnoughSeconds = 1.0;
 constexpr int64_t kMaxQueuedBytes = 16 * 1024 * 1024;
 constexpr int kMaxVideoThreads = 4;
+// A seek reads from this much before its target when there is sound: decoders such as AAC and
+// Opus need the previous frame to produce the first one right.
+constexpr double kAudioPrerollSeconds = 0.1;
 
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {0};
@@ -204,8 +207,10 @@ void MediaDecoder::DemuxLoop() {
         }
         if (abort_) break;
         if (seek) {
-            // The key frame at or before the target; the decoders drop what precedes the target.
-            const int64_t ts = (int64_t)std::llround((target + startOffset_) * AV_TIME_BASE);
+            // The key frame at or before the target (less the sound's pre-roll); the decoders drop
+            // what precedes the target.
+            const double from = std::max(0.0, target - (audioIndex_ >= 0 ? kAudioPrerollSeconds : 0.0));
+            const int64_t ts = (int64_t)std::llround((from + startOffset_) * AV_TIME_BASE);
             avformat_seek_file(format_, -1, INT64_MIN, ts, ts, 0);
             videoPackets_.Clear();
             audioPackets_.Clear();
