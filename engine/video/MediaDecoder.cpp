@@ -31,7 +31,7 @@ bool IsNetworkUrl(const std::string& url) { return url.rfind("http://", 0) == 0 
 }  // namespace
 
 MediaDecoder::MediaDecoder(Options options)
-    : options_(std::move(options)), pictures_(options_.pictureQueueCapacity) {
+    : options_(std::move(options)), pictures_(options_.pictureQueueCapacity), tempo_(options_.tempo) {
     if (!options_.decodeAudio) options_.audio.reset();
     if (options_.decodeAudio && !options_.audio) options_.audio = std::make_shared<AudioSampleQueue>(8192);
     if (options_.audio) options_.audio->Reset(0, 0.0);
@@ -74,6 +74,7 @@ void MediaDecoder::Seek(double seconds, double tempo) {
     if (info_.length > 0.0) seconds = std::min(seconds, info_.length);
     seconds = std::max(0.0, seconds);
     const uint64_t serial = ++serial_;
+    tempo_ = tempo;
     // Stale output is refused from this moment on, before the demuxer even sees the request.
     pictures_.Reset(serial);
     if (options_.audio) options_.audio->Reset(serial, seconds);
@@ -339,7 +340,10 @@ void MediaDecoder::AudioLoop() {
     PacketQueue::Item item;
     while (audioPackets_.Pop(item)) {
         if (item.kind == PacketQueue::Kind::Flush) {
-            avcodec_flush_buffers(audio_);
+            // A fresh decoder rather than a flushed one: AAC's noise substitution keeps a random
+            // state across flushes, and the sound after a seek must depend on the target alone.
+            avcodec_free_context(&audio_);
+            if (!OpenDecoder(audioIndex_, audio_, 1)) break;
             serial = item.serial;
             stale = false;
             converter.Reset(item.tempo, item.target);

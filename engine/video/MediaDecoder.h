@@ -67,6 +67,8 @@ public:
     // sound from `seconds` on is played at `tempo` (media seconds per second, pitch kept); a
     // tempo only changes with a seek, so the same calls always give the same samples.
     void Seek(double seconds, double tempo);
+    // The tempo of the sound being decoded (main thread).
+    double tempo() const { return tempo_; }
     uint64_t serial() const { return serial_.load(); }
 
     PictureQueue& pictures() { return pictures_; }
@@ -106,6 +108,7 @@ private:
     std::atomic<bool> videoReady_{false};
     std::atomic<bool> audioReady_{false};
     std::atomic<uint64_t> serial_{0};
+    double tempo_ = 1.0;
 
     std::mutex seekMutex_;
     std::condition_variable seekWake_;
