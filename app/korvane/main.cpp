@@ -1,2 +1,29 @@
+// korvane: the game, and its command-line jobs.
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
-int main() { std::puts("korvane"); return 0; }
+
+#include "app/korvane/Launcher.h"
+#include "engine/app/Application.h"
+#include "engine/app/BuildSettings.h"
+
+int main(int argc, char** argv) {
+    using korvane::app::GlobalOptions;
+
+    CLI::App cli{"Korvane: a rhythm game played over any video.", "korvane"};
+    cli.set_version_flag("--version", [] {
+        // The version text is a setting of the build.
+        engine::BuildSettings::Load(engine::Application::DefaultAssetsFolder() + "/build-settings.json", "");
+        return "korvane " + engine::BuildSettings::GetString("version", KORVANE_VERSION_TEXT);
+    });
+    GlobalOptions options;
+    cli.add_flag("--headless", options.headless, "Run without a window, on the simulated clock");
+    cli.add_option("--data-dir", options.dataDir, "Folder for the game's data and preferences")
+        ->type_name("DIR");
+    cli.footer("Without a subcommand the game opens its window on the title screen.");
+
+    CLI11_PARSE(cli, argc, argv);
+
+    std::fputs(cli.help().c_str(), stdout);
+    return 0;
+}

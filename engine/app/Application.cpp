@@ -28,7 +28,9 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 
 std::string HomeFolder() { return EnvOr("HOME", "/tmp"); }
 
-std::string DefaultAssetsFolder() {
+}  // namespace
+
+std::string Application::DefaultAssetsFolder() {
     std::string fromEnv = EnvOr("KORVANE_ASSETS_DIR", "");
     if (!fromEnv.empty()) return fromEnv;
     // An installed game keeps its assets beside the executable's share folder.
@@ -40,6 +42,8 @@ std::string DefaultAssetsFolder() {
     }
     return KORVANE_SOURCE_ASSETS_DIR;
 }
+
+namespace {
 
 void MakeFolder(const std::string& path) {
     std::error_code error;

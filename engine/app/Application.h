@@ -20,6 +20,8 @@ class Application {
 public:
     static void Initialize(const AppOptions& options);
     static bool initialized() { return initialized_; }
+    // $KORVANE_ASSETS_DIR, else the assets installed beside the executable, else the source tree's.
+    static std::string DefaultAssetsFolder();
 
     static const std::string& companyName() { return companyName_; }
     static const std::string& productName() { return productName_; }

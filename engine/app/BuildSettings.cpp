@@ -28,7 +28,8 @@ nlohmann::ordered_json ReadObject(const std::string& path, bool required) {
 void BuildSettings::Load(const std::string& buildSettingsFile, const std::string& userOverrideFile) {
     values_ = ReadObject(buildSettingsFile, true);
     if (!userOverrideFile.empty() && std::filesystem::exists(userOverrideFile)) {
-        for (const auto& [key, value] : ReadObject(userOverrideFile, false).items()) values_[key] = value;
+        const nlohmann::ordered_json overrides = ReadObject(userOverrideFile, false);
+        for (const auto& [key, value] : overrides.items()) values_[key] = value;
     }
 }
 

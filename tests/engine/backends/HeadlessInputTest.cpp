@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "engine/backends/headless/InputScript.h"
+#include "engine/input/Input.h"
+#include "tests/support/HeadlessApp.h"
+
+using namespace engine;
+using korvane::test::HeadlessApp;
+
+namespace {
+
+TEST(InputScriptTest, ParsesTouchesAndKeysAndNamesTheBadLine) {
+    std::string error;
+    auto script = InputScript::Parse(
+        "# a replay\n"
+        "0.5 touch 0 began 100 200\n"
+        "\n"
+        "0.25 key Q down\n"
+        "0.6 touch 0 ended 100.5 200\n",
+        &error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->events.size(), 3u);
+    EXPECT_EQ(script->events[0].kind, InputEvent::Kind::Key);  // sorted by time
+    EXPECT_EQ(script->events[0].key, KeyCode::Q);
+    EXPECT_EQ(script->events[2].position.x, 100.5f);
+    auto again = InputScript::Parse(script->ToText(), &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->events.size(), 3u);
+
+    const char* bad[] = {"x touch 0 began 1 1", "1 touch 0 hovering 1 1", "1 key NoSuchKey down", "1 swipe",
+                         "1 touch 0 began 1", "-1 key A down", "1 key A down extra"};
+    for (const char* line : bad) {
+        EXPECT_FALSE(InputScript::Parse(std::string("# ok\n") + line + "\n", &error)) << line;
+        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    }
+}
+
+TEST(HeadlessInputTest, ScriptedTouchGoesThroughItsPhasesFrameByFrame) {
+    HeadlessApp app;
+    InputScript script;
+    script.TouchAt(1.0 / 60, 3, TouchPhase::Began, {10, 20});
+    script.TouchAt(3.0 / 60, 3, TouchPhase::Moved, {15, 20});
+    script.TouchAt(4.0 / 60, 3, TouchPhase::Ended, {15, 20});
+    app.backend().SetScript(script);
+    std::vector<TouchPhase> phases;
+    std::vector<float> deltas;
+    for (int frame = 0; frame < 7; ++frame) {
+        app.RunFrames(1);
+        for (const Touch& t : Input::touches()) {
+            EXPECT_EQ(t.fingerId, 3);
+            phases.push_back(t.phase);
+            deltas.push_back(t.deltaPosition.x);
+        }
+    }
+    EXPECT_EQ(phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Stationary, TouchPhase::Moved,
+                                               TouchPhase::Ended}));
+    EXPECT_EQ(deltas, (std::vector<float>{0, 0, 5, 0}));
+}
+
+TEST(HeadlessInputTest, ATouchThatBeginsAndEndsInOneFrameEndsInTheNext) {
+    HeadlessApp app;
+    app.backend().Touch(0, TouchPhase::Began, {1, 1});
+    app.backend().Touch(0, TouchPhase::Ended, {1, 1});
+    app.RunFrames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    app.RunFrames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    app.RunFrames(1);
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST(HeadlessInputTest, KeysHaveDownHeldAndUpEdges) {
+    HeadlessApp app;
+    app.backend().Key(KeyCode::Escape, true);
+    app.RunFrames(1);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    app.RunFrames(1);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    app.backend().Key(KeyCode::Escape, false);
+    app.RunFrames(1);
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+    EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+}
+
+}  // namespace
