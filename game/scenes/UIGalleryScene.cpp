@@ -214,7 +214,9 @@ void BuildScene() {
     side->fieldOfView = 40;
 
     GameObject* canvasObject = GameObject::CreateWith<RectTransform>("Canvas");
-    canvasObject->AddComponent<Canvas>()->sortingOrder = 1;
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    canvas->sortingOrder = 1;
+    canvas->scaleMode = CanvasScaleMode::Fit;  // letter-boxed in windows of another shape
     Layouts::Instantiate("UIGallery", canvasObject->transform());
 }
 

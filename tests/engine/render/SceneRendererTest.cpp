@@ -106,5 +106,29 @@ TEST(SceneRendererTest, OverlayCanvasesDrawAfterTheCamerasInSortingOrder) {
     EXPECT_FALSE(image.depthTest);
 }
 
+TEST(SceneRendererTest, AMeshIsRebuiltOnlyWhenMarkedAndOncePerFrame) {
+    HeadlessApp app;
+    MakeCamera("Main", {0, 0, -10}, 0);
+    auto mesh = std::make_shared<Mesh>();
+    int size = 1;
+    mesh->SetBuilder([&size](Mesh& m) {
+        m.vertices = {{0, 0, 0}, {float(size), 0, 0}, {0, float(size), 0}};
+        m.triangles = {0, 1, 2};
+    });
+    GameObject* go = GameObject::Create("mesh");
+    go->AddComponent<MeshFilter>()->mesh = mesh;
+    go->AddComponent<MeshRenderer>();
+    app.RunFrames(3);
+    EXPECT_EQ(mesh->buildCount(), 1u);
+    size = 2;
+    mesh->MarkDirty();
+    mesh->MarkDirty();
+    app.RunFrames(1);
+    EXPECT_EQ(mesh->buildCount(), 2u);
+    const DrawList& list = TestDriver::drawList();
+    const DrawCommand& c = list.passes.at(0).commands.at(0);
+    EXPECT_EQ(list.vertices[list.indices[c.firstIndex + 1]].x, 2);
+}
+
 }  // namespace
 }  // namespace korvane::test
