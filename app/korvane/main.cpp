@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir, "Folder for the game's data and preferences")
         ->type_name("DIR");
     korvane::app::WindowJobOptions window;
-    korvane::app::AddWindowOptions(cli, window);
+    korvane::app::AddWindowOptions(cli, window, options);
     cli.footer("Without a subcommand the game opens its window on the title screen.");
 
     CLI11_PARSE(cli, argc, argv);
