@@ -102,6 +102,44 @@ TEST_F(SdlBackendTest, TheLeftMouseButtonIsFingerZero) {
     EXPECT_EQ(OnlyTouch().phase, TouchPhase::Ended);
 }
 
+TEST_F(SdlBackendTest, TouchScreenFingersGetSmallIdsAndPhases) {
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;  // 0..1 across the window, y from the top
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    };
+    finger(SDL_FINGERDOWN, 7001, 0.25f, 0.5f);
+    finger(SDL_FINGERDOWN, 7002, 0.75f, 0.25f);
+    runtime->RunFrame();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(80, 240));
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
+    EXPECT_EQ(Input::GetTouch(1).position, Vector2(240, 360));
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+
+    finger(SDL_FINGERMOTION, 7002, 0.75f, 0.5f);
+    finger(SDL_FINGERUP, 7001, 0.25f, 0.5f);
+    runtime->RunFrame();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(1).deltaPosition, Vector2(0, -120));
+
+    // The freed id 0 goes to the next finger; the held one keeps id 1.
+    finger(SDL_FINGERDOWN, 7003, 0.5f, 0.5f);
+    runtime->RunFrame();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 0);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+}
+
 TEST_F(SdlBackendTest, KeysTextFocusAndMinimising) {
     auto* listener = GameObject::Create("Listener")->AddComponent<Notifications>();
     SDL_Event key{};
