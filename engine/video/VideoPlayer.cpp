@@ -217,10 +217,15 @@ void VideoPlayer::SetPlaybackSpeed(float speed) {
     }
 }
 
-bool VideoPlayer::canSetTime() const { return isPrepared() && seekable_; }
+bool VideoPlayer::canSetTime() const {
+    const VideoPlayer* master = master_.get();
+    return isPrepared() && seekable_ && (!master || master->canSetTime());
+}
 
 void VideoPlayer::SetTime(double seconds) {
     if (!canSetTime()) return;
+    // A picture that follows a sound player moves with it.
+    if (VideoPlayer* master = master_.get()) master->SetTime(seconds);
     seconds = std::clamp(seconds, 0.0, length_ > 0.0 ? length_ : seconds);
     decoder_->Seek(seconds, speed_ > 0.0f ? speed_ : decoder_->tempo());
     StartClock(seconds);

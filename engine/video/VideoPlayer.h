@@ -44,7 +44,8 @@ public:
     ~VideoPlayer() override;
 
     // Follow another player's clock (the sound player of a stream whose picture and sound come
-    // separately), so the pictures stay in step with what is heard; nullptr for the own clock.
+    // separately), so the pictures stay in step with what is heard; SetTime moves both. nullptr
+    // for the own clock.
     void SetMasterClock(VideoPlayer* master);
 
     // The source that plays the sound; by default the AudioSource on the same object, if any.

@@ -127,6 +127,16 @@ void YoutubePlayer::Update() {
     VideoPlayer* sound = audioPlayer_.get();
     if (!picture || !sound || resolution_ != Resolution::Resolved) return;
     if (separateSound() && sound->isPrepared() && !picture->isPrepared() && !picture->isFailed()) picture->Prepare();
+    if (separateSound()) {
+        // The speed set on either player (the clock sets the picture's, then the precise one's)
+        // applies to the sound, which carries the clock.
+        const float p = picture->playbackSpeed(), s = sound->playbackSpeed();
+        if (p != s) {
+            if (p != syncedSpeed_) sound->SetPlaybackSpeed(p);
+            else picture->SetPlaybackSpeed(s);
+        }
+        syncedSpeed_ = sound->playbackSpeed();
+    }
     if (playWhenPrepared_ && picture->isPrepared() && (!separateSound() || sound->isPrepared())) {
         playWhenPrepared_ = false;
         PlayPreloaded();

@@ -64,6 +64,7 @@ private:
     Resolution resolution_ = Resolution::None;
     bool playWhenPrepared_ = false;
     bool pauseRequested_ = false;
+    float syncedSpeed_ = 1.0f;  // the speed both players had after the last frame
     std::shared_ptr<Pending> pending_;
     static inline std::set<std::string> logged_;  // video + reason pairs already logged
 };
