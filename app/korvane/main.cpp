@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/korvane/Launcher.h"
+#include "app/korvane/PlayCommand.h"
 #include "engine/app/Application.h"
 #include "engine/app/BuildSettings.h"
 
@@ -22,7 +23,11 @@ int main(int argc, char** argv) {
         ->type_name("DIR");
     cli.footer("Without a subcommand the game opens its window on the title screen.");
 
+    korvane::app::PlayCommand play;
+    play.Add(cli);
+
     CLI11_PARSE(cli, argc, argv);
+    if (play.parsed()) return play.Run(options);
 
     std::fputs(cli.help().c_str(), stdout);
     return 0;
