@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/korvane/Launcher.h"
+#include "app/korvane/PlayCommand.h"
 #include "app/korvane/WindowJob.h"
 #include "engine/app/Application.h"
 #include "engine/app/BuildSettings.h"
@@ -25,7 +26,11 @@ int main(int argc, char** argv) {
     korvane::app::AddWindowOptions(cli, window, options);
     cli.footer("Without a subcommand the game opens its window on the title screen.");
 
+    korvane::app::PlayCommand play;
+    play.Add(cli);
+
     CLI11_PARSE(cli, argc, argv);
+    if (play.parsed()) return play.Run(options);
 
     if (window.scene.empty() && window.screenshot.empty()) {
         std::fputs(cli.help().c_str(), stdout);

@@ -1,8 +1,11 @@
 #include "engine/video/MediaDecoder.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 
 #include "engine/video/AudioConverter.h"
 #include "engine/video/FfmpegIncludes.h"
@@ -28,10 +31,24 @@ std::string AvError(int code) {
 
 bool IsNetworkUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
+// The cores this process may run on (its affinity), which can be fewer than the machine has.
+int UsableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+    return (int)std::thread::hardware_concurrency();
+}
+
+// FFmpeg's own log lines would repeat on the console what error() reports.
+void QuietFfmpegLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+}
+
 }  // namespace
 
 MediaDecoder::MediaDecoder(Options options)
     : options_(std::move(options)), pictures_(options_.pictureQueueCapacity), tempo_(options_.tempo) {
+    QuietFfmpegLog();
     if (!options_.decodeAudio) options_.audio.reset();
     if (options_.decodeAudio && !options_.audio) options_.audio = std::make_shared<AudioSampleQueue>(8192);
     if (options_.audio) options_.audio->Reset(0, 0.0);
@@ -108,6 +125,9 @@ bool MediaDecoder::Open() {
     };
     format_->interrupt_callback.opaque = this;
     AVDictionary* options = nullptr;
+    // A source reaches only its own kind of protocol: a playlist fetched over the network cannot
+    // make FFmpeg read local files, and a local file cannot make it open connections.
+    av_dict_set(&options, "protocol_whitelist", IsNetworkUrl(options_.url) ? "http,https,tls,tcp,crypto" : "file,crypto", 0);
     if (IsNetworkUrl(options_.url)) {
         av_dict_set_int(&options, "rw_timeout", (int64_t)(options_.networkTimeoutSeconds * 1e6), 0);
         av_dict_set_int(&options, "reconnect", 1, 0);
@@ -135,7 +155,7 @@ bool MediaDecoder::Open() {
     if (options_.decodeAudio) audioIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     // Attached cover pictures are not a video.
     if (videoIndex_ >= 0 && (format_->streams[videoIndex_]->disposition & AV_DISPOSITION_ATTACHED_PIC)) videoIndex_ = -1;
-    const int threads = std::clamp((int)std::thread::hardware_concurrency(), 1, kMaxVideoThreads);
+    const int threads = std::clamp(UsableCores(), 1, kMaxVideoThreads);
     if (videoIndex_ >= 0 && !OpenDecoder(videoIndex_, video_, threads)) return false;
     if (audioIndex_ >= 0 && !OpenDecoder(audioIndex_, audio_, 1)) return false;
     if (videoIndex_ < 0 && audioIndex_ < 0) {
@@ -197,7 +217,8 @@ void MediaDecoder::DemuxLoop() {
         {
             std::unique_lock lock(seekMutex_);
             if (!seekPending_ && (ended || QueuesFull()))
-                seekWake_.wait_for(lock, std::chrono::milliseconds(5), [&] { return seekPending_ || abort_.load(); });
+                seekWake_.wait_for(lock, std::chrono::milliseconds(50),
+                                   [&] { return seekPending_ || abort_.load() || (!ended && !QueuesFull()); });
             if (seekPending_) {
                 seek = true;
                 target = seekTarget_;
@@ -245,6 +266,12 @@ void MediaDecoder::DemuxLoop() {
     av_packet_free(&packet);
 }
 
+// A decoder took a packet: the demuxer may read on (it waits while every queue has enough).
+void MediaDecoder::WakeDemuxer() {
+    std::lock_guard lock(seekMutex_);
+    seekWake_.notify_all();
+}
+
 void MediaDecoder::UpdateReady() {
     if (state_ != State::Opening) return;
     if ((!info_.hasVideo || videoReady_) && (!info_.hasAudio || audioReady_)) state_ = State::Ready;
@@ -255,6 +282,7 @@ void MediaDecoder::VideoLoop() {
     double target = 0.0;
     PacketQueue::Item item;
     while (videoPackets_.Pop(item)) {
+        WakeDemuxer();
         if (item.kind == PacketQueue::Kind::Flush) {
             avcodec_flush_buffers(video_);
             serial = item.serial;
@@ -339,6 +367,7 @@ void MediaDecoder::AudioLoop() {
     converter.Reset(options_.tempo, 0.0);
     PacketQueue::Item item;
     while (audioPackets_.Pop(item)) {
+        WakeDemuxer();
         if (item.kind == PacketQueue::Kind::Flush) {
             // A fresh decoder rather than a flushed one: AAC's noise substitution keeps a random
             // state across flushes, and the sound after a seek must depend on the target alone.

@@ -85,6 +85,7 @@ private:
     void ReceivePictures(uint64_t serial, double target);
     void Fail(std::string error);
     void UpdateReady();
+    void WakeDemuxer();
     double StreamSeconds(int64_t timestamp, int streamIndex) const;
 
     Options options_;
@@ -111,7 +112,7 @@ private:
     double tempo_ = 1.0;
 
     std::mutex seekMutex_;
-    std::condition_variable seekWake_;
+    std::condition_variable seekWake_;  // a seek, the end, or room in the packet queues
     bool seekPending_ = false;
     double seekTarget_ = 0.0;
     double seekTempo_ = 1.0;
