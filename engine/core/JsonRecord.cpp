@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/core/NumberText.h"
+
 namespace engine {
 
 std::string JsonRecord::Dump(const Json& json) {
@@ -15,10 +17,9 @@ std::optional<Json> JsonRecord::Parse(std::string_view text) {
 }
 
 double JsonRecord::FloatAsJsonNumber(float value) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    const std::string text = NumberText::FormatShortest(value);
     double shortest = value;
-    std::from_chars(buffer, end, shortest);
+    std::from_chars(text.data(), text.data() + text.size(), shortest);
     return shortest;
 }
 

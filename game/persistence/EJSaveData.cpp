@@ -55,6 +55,7 @@ EJSaveData::SaveDataBase::SaveDataBase(std::string path, std::string fileName)
 
 void EJSaveData::SaveDataBase::Load() {
     saveDictionary_.clear();
+    keepsUnreadableFile_ = false;
     const std::string file = FilePath();
     engine::DataFile::RemoveLeftoverTemporaries(file);  // of a save cut short by the end of the process
     const CryptFile::Content content = CryptFile::Read(file);

@@ -12,6 +12,7 @@
 #include "game/persistence/CryptFile.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/MasterData.h"
+#include "game/persistence/SaveKey.h"
 
 namespace korvane {
 
@@ -120,9 +121,9 @@ VideoNotesData VideoNotesData::LoadOrNew(std::string_view _vid) { return Exist(_
 
 VideoNotesData VideoNotesData::LoadAsEJSave() {
     VideoNotesData record;
-    record.vid = EJSaveData::GetString("vid", "");
-    record.title = EJSaveData::GetString("vTitle", "");
-    record.sec = EJSaveData::GetFloat("vSec", 0);
+    record.vid = EJSaveData::GetString(SaveKey::vid, "");
+    record.title = EJSaveData::GetString(SaveKey::vTitle, "");
+    record.sec = EJSaveData::GetFloat(SaveKey::vSec, 0);
     return record;
 }
 
