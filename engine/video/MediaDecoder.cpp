@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 
 #include "engine/video/AudioConverter.h"
 #include "engine/video/FfmpegIncludes.h"
@@ -28,10 +29,17 @@ std::string AvError(int code) {
 
 bool IsNetworkUrl(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
+// FFmpeg's own log lines would repeat on the console what error() reports.
+void QuietFfmpegLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+}
+
 }  // namespace
 
 MediaDecoder::MediaDecoder(Options options)
     : options_(std::move(options)), pictures_(options_.pictureQueueCapacity), tempo_(options_.tempo) {
+    QuietFfmpegLog();
     if (!options_.decodeAudio) options_.audio.reset();
     if (options_.decodeAudio && !options_.audio) options_.audio = std::make_shared<AudioSampleQueue>(8192);
     if (options_.audio) options_.audio->Reset(0, 0.0);
@@ -108,6 +116,9 @@ bool MediaDecoder::Open() {
     };
     format_->interrupt_callback.opaque = this;
     AVDictionary* options = nullptr;
+    // A source reaches only its own kind of protocol: a playlist fetched over the network cannot
+    // make FFmpeg read local files, and a local file cannot make it open connections.
+    av_dict_set(&options, "protocol_whitelist", IsNetworkUrl(options_.url) ? "http,https,tls,tcp,crypto" : "file,crypto", 0);
     if (IsNetworkUrl(options_.url)) {
         av_dict_set_int(&options, "rw_timeout", (int64_t)(options_.networkTimeoutSeconds * 1e6), 0);
         av_dict_set_int(&options, "reconnect", 1, 0);

@@ -38,6 +38,8 @@ void VideoPlayer::SetTargetAudioSource(AudioSource* source) {
     audioSourceChosen_ = true;
 }
 
+void VideoPlayer::SetMasterClock(VideoPlayer* master) { master_ = master != this ? master : nullptr; }
+
 AudioSource* VideoPlayer::targetAudioSource() const {
     if (audioSourceChosen_) return audioSource_.get();
     return gameObject() ? GetComponent<AudioSource>() : nullptr;
@@ -61,7 +63,8 @@ void VideoPlayer::Prepare() {
     if (url.empty()) {
         error_ = "no URL to play";
         state_ = State::Failed;
-        Debug::LogWarning("VideoPlayer: " + error_);
+        if (error_ != loggedError_) Debug::LogWarning("VideoPlayer: " + error_);
+        loggedError_ = error_;
         return;
     }
     MediaDecoder::Options options;
@@ -97,7 +100,8 @@ void VideoPlayer::PollPreparation() {
         case MediaDecoder::State::Opening: return;
         case MediaDecoder::State::Failed:
             error_ = decoder_->error();
-            Debug::LogWarning("VideoPlayer: " + error_);
+            if (error_ != loggedError_) Debug::LogWarning("VideoPlayer: " + error_);
+            loggedError_ = error_;
             Release();
             state_ = State::Failed;
             playWhenReady_ = false;
@@ -105,6 +109,7 @@ void VideoPlayer::PollPreparation() {
         case MediaDecoder::State::Ready: break;
     }
     const MediaInfo& info = decoder_->info();
+    loggedError_.clear();
     length_ = info.length;
     seekable_ = info.seekable;
     width_ = info.width;
@@ -177,6 +182,10 @@ bool VideoPlayer::isPlaying() const { return state_ == State::Playing; }
 bool VideoPlayer::isPaused() const { return state_ == State::Paused; }
 
 double VideoPlayer::time() const {
+    if (const VideoPlayer* master = master_.get(); master && master->isPrepared()) {
+        const double t = master->time();
+        return length_ > 0.0 ? std::min(t, length_) : t;
+    }
     if (state_ != State::Playing || awaitingSeek_ || speed_ == 0.0f) return heldTime_;
     double t = soundOut() ? sound_->clock().HeardAt(AudioMixer::I().Now())
                           : anchorMedia_ + (WallNow() - anchorWall_) * (double)speed_;

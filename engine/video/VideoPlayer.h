@@ -43,6 +43,10 @@ public:
     VideoPlayer();
     ~VideoPlayer() override;
 
+    // Follow another player's clock (the sound player of a stream whose picture and sound come
+    // separately), so the pictures stay in step with what is heard; nullptr for the own clock.
+    void SetMasterClock(VideoPlayer* master);
+
     // The source that plays the sound; by default the AudioSource on the same object, if any.
     void SetTargetAudioSource(AudioSource* source);
     AudioSource* targetAudioSource() const;
@@ -101,6 +105,8 @@ private:
     std::unique_ptr<MediaDecoder> decoder_;
     std::shared_ptr<AudioSampleQueue> sound_;
     Ref<AudioSource> audioSource_;
+    Ref<VideoPlayer> master_;
+    std::string loggedError_;  // a source that keeps failing is reported once
     bool audioSourceChosen_ = false;
     std::shared_ptr<Texture> texture_;
     std::string error_;
