@@ -207,8 +207,11 @@ void MediaDecoder::DemuxLoop() {
         bool seek = false;
         {
             std::unique_lock lock(seekMutex_);
+            // The decoders wake it when they take a packet, so a run faster than real time (headless)
+            // never waits out the poll; the poll only covers a wake-up that came just before the wait.
             if (!seekPending_ && (ended || QueuesFull()))
-                seekWake_.wait_for(lock, std::chrono::milliseconds(5), [&] { return seekPending_ || abort_.load(); });
+                seekWake_.wait_for(lock, std::chrono::milliseconds(5),
+                                   [&] { return seekPending_ || abort_.load() || (!ended && !QueuesFull()); });
             if (seekPending_) {
                 seek = true;
                 target = seekTarget_;
@@ -266,6 +269,7 @@ void MediaDecoder::VideoLoop() {
     double target = 0.0;
     PacketQueue::Item item;
     while (videoPackets_.Pop(item)) {
+        seekWake_.notify_one();
         if (item.kind == PacketQueue::Kind::Flush) {
             avcodec_flush_buffers(video_);
             serial = item.serial;
@@ -350,6 +354,7 @@ void MediaDecoder::AudioLoop() {
     converter.Reset(options_.tempo, 0.0);
     PacketQueue::Item item;
     while (audioPackets_.Pop(item)) {
+        seekWake_.notify_one();
         if (item.kind == PacketQueue::Kind::Flush) {
             // A fresh decoder rather than a flushed one: AAC's noise substitution keeps a random
             // state across flushes, and the sound after a seek must depend on the target alone.
