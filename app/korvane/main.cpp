@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/korvane/GenerateCommand.h"
 #include "app/korvane/Launcher.h"
 #include "engine/app/Application.h"
 #include "engine/app/BuildSettings.h"
@@ -21,9 +22,11 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir, "Folder for the game's data and preferences")
         ->type_name("DIR");
     cli.footer("Without a subcommand the game opens its window on the title screen.");
+    int exitCode = 0;
+    korvane::app::AddGenerateCommand(cli, options, exitCode);
 
     CLI11_PARSE(cli, argc, argv);
 
-    std::fputs(cli.help().c_str(), stdout);
-    return 0;
+    if (cli.get_subcommands().empty()) std::fputs(cli.help().c_str(), stdout);
+    return exitCode;
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/platform/YoutubePlayer.h"
 #include "game/playfield/ExMath.h"
+#include "game/video/AnalyzerStream.h"
 #include "game/video/YoutubeUrl.h"
 
 namespace korvane {
@@ -35,6 +37,17 @@ TubeAudioAnalyzer::TubeAudioAnalyzer(AnalyzerStreamPlayer& streamPlayer)
     secVols[0] = {0.0f, 1.0f};
     candidates_.reserve(secVolCapacity / 100);
     merged_.reserve(secVolCapacity / 100);
+}
+
+TubeAudioAnalyzer::TubeAudioAnalyzer(std::unique_ptr<AnalyzerStreamPlayer> streamPlayer)
+    : TubeAudioAnalyzer(*streamPlayer) {
+    ownedStreamPlayer_ = std::move(streamPlayer);
+}
+
+TubeAudioAnalyzer* TubeAudioAnalyzer::Create(engine::Transform* parent) {
+    GameObject* object = GameObject::Create("TubeAudioAnalyzer", parent);
+    auto* youtube = object->AddComponent<YoutubePlayer>();
+    return object->AddComponent<TubeAudioAnalyzer>(std::make_unique<AnalyzerStream>(*youtube));
 }
 
 void TubeAudioAnalyzer::Play(std::string videoId, std::function<void()> onReady) {

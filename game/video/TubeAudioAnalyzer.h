@@ -84,8 +84,12 @@ public:
     // Shows the preparation's progress, 0 to 1, on the loading panel.
     using SetRatioFunc = std::function<void(float)>;
 
-    // `streamPlayer` must outlive the analyzer (it is a component of the same object in the game).
+    // `streamPlayer` must outlive the analyzer.
     explicit TubeAudioAnalyzer(AnalyzerStreamPlayer& streamPlayer);
+    explicit TubeAudioAnalyzer(std::unique_ptr<AnalyzerStreamPlayer> streamPlayer);
+
+    // A new object under `parent` with its own YoutubePlayer (sound only, muted) and the analyzer.
+    static TubeAudioAnalyzer* Create(engine::Transform* parent = nullptr);
 
     // Starts playing `vid` for analysis; `onReadyToStartGame` is called once when the analyzer is far
     // enough ahead (or has already finished, for a video too short to get there).
@@ -156,6 +160,7 @@ private:
     void ShowRatio(float value);
     void PublishNotes();
 
+    std::unique_ptr<AnalyzerStreamPlayer> ownedStreamPlayer_;
     AnalyzerPlayer* vp_ = nullptr;
     float captureCredit_ = 0;      // video seconds not yet covered by a capture, for the 60-fps cap
     float lastCaptureClock_ = -1;  // `sec` at the previous capture check, -1 before capture starts
