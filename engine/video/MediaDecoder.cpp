@@ -197,6 +197,14 @@ bool MediaDecoder::QueuesFull() const {
     return (videoIndex_ < 0 || enough(videoPackets_)) && (audioIndex_ < 0 || enough(audioPackets_));
 }
 
+// A decoder wakes the demuxer once the packets it reads from are down to half of what the demuxer
+// stops at, so the demuxer refills in batches; without it a headless run faster than real time
+// would wait out the demuxer's poll.
+void MediaDecoder::WakeDemuxerWhenLow(const PacketQueue& queue) {
+    const double seconds = queue.durationSeconds();
+    if (queue.count() <= kEnoughPackets / 2 || (seconds > 0.0 && seconds <= kEnoughSeconds / 2)) seekWake_.notify_one();
+}
+
 void MediaDecoder::DemuxLoop() {
     AVPacket* packet = av_packet_alloc();
     uint64_t serial = 0;
@@ -207,8 +215,8 @@ void MediaDecoder::DemuxLoop() {
         bool seek = false;
         {
             std::unique_lock lock(seekMutex_);
-            // The decoders wake it when they take a packet, so a run faster than real time (headless)
-            // never waits out the poll; the poll only covers a wake-up that came just before the wait.
+            // The decoders wake it when they run low (the poll covers a wake-up that came just
+            // before the wait).
             if (!seekPending_ && (ended || QueuesFull()))
                 seekWake_.wait_for(lock, std::chrono::milliseconds(5),
                                    [&] { return seekPending_ || abort_.load() || (!ended && !QueuesFull()); });
@@ -269,7 +277,7 @@ void MediaDecoder::VideoLoop() {
     double target = 0.0;
     PacketQueue::Item item;
     while (videoPackets_.Pop(item)) {
-        seekWake_.notify_one();
+        WakeDemuxerWhenLow(videoPackets_);
         if (item.kind == PacketQueue::Kind::Flush) {
             avcodec_flush_buffers(video_);
             serial = item.serial;
@@ -354,7 +362,7 @@ void MediaDecoder::AudioLoop() {
     converter.Reset(options_.tempo, 0.0);
     PacketQueue::Item item;
     while (audioPackets_.Pop(item)) {
-        seekWake_.notify_one();
+        WakeDemuxerWhenLow(audioPackets_);
         if (item.kind == PacketQueue::Kind::Flush) {
             // A fresh decoder rather than a flushed one: AAC's noise substitution keeps a random
             // state across flushes, and the sound after a seek must depend on the target alone.
