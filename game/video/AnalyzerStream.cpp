@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
+#include "game/platform/VideoLibrary.h"
 
 namespace korvane {
 
@@ -29,18 +30,20 @@ void AnalyzerVideoPlayer::GetOutputData(std::span<float> samples, int channel) {
     }
 }
 
-void AnalyzerStream::ListenOnly() {
-    for (engine::VideoPlayer* player : {player_->videoPlayer(), player_->audioPlayer()}) {
-        if (!player) continue;
-        player->audioOnly = true;
-        if (engine::AudioSource* output = player->targetAudioSource()) output->SetMute(true);
-    }
-}
-
 void AnalyzerStream::PlayUrl(const std::string& watchUrl) {
-    ListenOnly();
-    if (sources_) {
-        player_->UseSources(*sources_, true);
+    // Sources on this machine are known before any resolution: the generator plays them itself.
+    std::optional<StreamSources> known = sources_;
+    if (!known)
+        if (const auto id = VideoLibrary::IdOfWatchUrl(watchUrl)) known = VideoLibrary::Find(*id);
+    engine::VideoPlayer* picture = player_->videoPlayer();
+    engine::VideoPlayer* sound = player_->audioPlayer();
+    // One muxed stream is decoded for its sound only. A picture stream of its own still has to
+    // prepare (the generator waits for it and then stops it), so it keeps its pictures.
+    if (picture) picture->audioOnly = known && known->soundUrl.empty();
+    for (engine::VideoPlayer* player : {picture, sound})
+        if (engine::AudioSource* output = player ? player->targetAudioSource() : nullptr) output->SetMute(true);
+    if (known) {
+        player_->UseSources(*known, true);
     } else {
         player_->PlayVideo(watchUrl);
     }

@@ -32,8 +32,10 @@ private:
 };
 
 // The generator's own stream player (a YoutubePlayer on the generator's object) behind the
-// generator's narrow interface. Only sound is decoded, the picture player being sound-only too, and
-// both players' sound is muted: the player never hears the generator's copy of the video.
+// generator's narrow interface. Both players' sound is muted: the player never hears the
+// generator's copy of the video. A video on this machine (a given file, the video library, the
+// bundled demos) is played without resolution, and when it is one muxed stream only its sound is
+// decoded.
 class AnalyzerStream : public AnalyzerStreamPlayer {
 public:
     explicit AnalyzerStream(YoutubePlayer& player) : player_(&player), video_(player, false), audio_(player, true) {}
@@ -52,8 +54,6 @@ public:
     YoutubePlayer& youtubePlayer() const { return *player_; }
 
 private:
-    void ListenOnly();
-
     YoutubePlayer* player_;
     AnalyzerVideoPlayer video_;
     AnalyzerVideoPlayer audio_;
