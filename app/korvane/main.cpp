@@ -5,6 +5,7 @@
 
 #include "app/korvane/GenerateCommand.h"
 #include "app/korvane/Launcher.h"
+#include "app/korvane/WindowJob.h"
 #include "engine/app/Application.h"
 #include "engine/app/BuildSettings.h"
 
@@ -21,12 +22,19 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.headless, "Run without a window, on the simulated clock");
     cli.add_option("--data-dir", options.dataDir, "Folder for the game's data and preferences")
         ->type_name("DIR");
+    korvane::app::WindowJobOptions window;
+    korvane::app::AddWindowOptions(cli, window, options);
     cli.footer("Without a subcommand the game opens its window on the title screen.");
     int exitCode = 0;
     korvane::app::AddGenerateCommand(cli, options, exitCode);
 
     CLI11_PARSE(cli, argc, argv);
 
-    if (cli.get_subcommands().empty()) std::fputs(cli.help().c_str(), stdout);
-    return exitCode;
+    if (!cli.get_subcommands().empty()) return exitCode;
+    if (window.scene.empty() && window.screenshot.empty()) {
+        std::fputs(cli.help().c_str(), stdout);
+        return 0;
+    }
+    auto runtime = korvane::app::StartEngine(options);
+    return korvane::app::RunWindow(*runtime, window);
 }
