@@ -72,7 +72,10 @@ void VideoPlayer::Prepare() {
     options.httpHeaders = httpHeaders;
     options.decodeVideo = !audioOnly;
     options.tempo = speed_ > 0.0f ? speed_ : 1.0;
-    AudioSource* source = audioOutputMode == AudioOutputMode::AudioSource ? targetAudioSource() : nullptr;
+    // Sound is decoded only when something will consume it (the device, or the headless frame
+    // hook): unconsumed, it would hold the clock and, through the demuxer, the pictures.
+    const bool mixed = Headless() || AudioMixer::I().drive() == AudioMixer::Drive::Device;
+    AudioSource* source = audioOutputMode == AudioOutputMode::AudioSource && mixed ? targetAudioSource() : nullptr;
     options.decodeAudio = source != nullptr;
     if (source) {
         sound_ = std::make_shared<AudioSampleQueue>(kSoundQueueFrames);
