@@ -1,7 +1,11 @@
 #include "app/korvane/Launcher.h"
 
+#include <stdexcept>
+
 #include "engine/app/Application.h"
 #include "engine/backends/headless/HeadlessBackend.h"
+#include "engine/backends/sdl/SdlBackend.h"
+#include "engine/core/Debug.h"
 
 namespace korvane::app {
 
@@ -10,6 +14,16 @@ std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options) {
     app.dataDir = options.dataDir;
     app.headless = options.headless;
     engine::Application::Initialize(app);
+    if (!options.headless) {
+        try {
+            engine::WindowOptions window;
+            window.width = options.windowWidth;
+            window.height = options.windowHeight;
+            return std::make_unique<engine::Runtime>(std::make_unique<engine::SdlBackend>(window));
+        } catch (const std::runtime_error& e) {
+            engine::Debug::LogWarning(std::string("no window, running headless: ") + e.what());
+        }
+    }
     return std::make_unique<engine::Runtime>(std::make_unique<engine::HeadlessBackend>());
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/korvane/Launcher.h"
 #include "app/korvane/PlayCommand.h"
+#include "app/korvane/WindowJob.h"
 #include "engine/app/Application.h"
 #include "engine/app/BuildSettings.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.headless, "Run without a window, on the simulated clock");
     cli.add_option("--data-dir", options.dataDir, "Folder for the game's data and preferences")
         ->type_name("DIR");
+    korvane::app::WindowJobOptions window;
+    korvane::app::AddWindowOptions(cli, window, options);
     cli.footer("Without a subcommand the game opens its window on the title screen.");
 
     korvane::app::PlayCommand play;
@@ -29,6 +32,10 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
     if (play.parsed()) return play.Run(options);
 
-    std::fputs(cli.help().c_str(), stdout);
-    return 0;
+    if (window.scene.empty() && window.screenshot.empty()) {
+        std::fputs(cli.help().c_str(), stdout);
+        return 0;
+    }
+    auto runtime = korvane::app::StartEngine(options);
+    return korvane::app::RunWindow(*runtime, window);
 }

@@ -5,6 +5,7 @@
 #include "engine/app/Screen.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -42,6 +43,8 @@ void HeadlessBackend::Key(KeyCode key, bool down) {
     e.down = down;
     direct_.push_back(e);
 }
+
+void HeadlessBackend::Attach(Runtime& runtime) { UiSystem::Install(runtime, nullptr); }
 
 void HeadlessBackend::PollEvents(Runtime& runtime) {
     ++frameIndex_;

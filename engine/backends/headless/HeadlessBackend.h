@@ -19,6 +19,8 @@ public:
     bool IsHeadless() const override { return true; }
     // Frame n (from 1) starts at (n - 1) steps.
     double RealtimeSeconds() override { return frameIndex_ < 0 ? 0.0 : static_cast<double>(frameIndex_) * step_; }
+    // Hooks the user interface and rendering in, drawing into a null render backend.
+    void Attach(Runtime& runtime) override;
     void PollEvents(Runtime& runtime) override;
 
     double step() const { return step_; }

@@ -1,0 +1,65 @@
+#include "app/korvane/WindowJob.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <optional>
+
+#include "app/korvane/Launcher.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Picture.h"
+#include "engine/ui/UiSystem.h"
+#include "game/scenes/UIGalleryScene.h"
+
+namespace korvane::app {
+
+void AddWindowOptions(CLI::App& cli, WindowJobOptions& options, GlobalOptions& global) {
+    cli.add_option_function<std::string>(
+           "--window-size",
+           [&global](const std::string& text) {
+               int w = 0, h = 0;
+               char x = 0;
+               if (std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 16 || h < 16 || w > 8192 ||
+                   h > 8192)
+                   throw CLI::ValidationError("--window-size", "expected WIDTHxHEIGHT, for example 1280x720");
+               global.windowWidth = w;
+               global.windowHeight = h;
+           },
+           "The window's size (default 540x960)")
+        ->type_name("WxH");
+    cli.add_option("--scene", options.scene, "Open this scene (for example UIGallery) instead of the title screen")
+        ->type_name("NAME");
+    cli.add_option("--screenshot", options.screenshot, "Render --frames frames, save the last as this PNG, and exit")
+        ->type_name("FILE");
+    cli.add_option("--frames", options.frames, "Frames to render before the screenshot (default 10)")
+        ->check(CLI::PositiveNumber);
+}
+
+int RunWindow(engine::Runtime& runtime, const WindowJobOptions& options) {
+    RegisterUIGalleryScene();
+    if (!options.scene.empty()) {
+        if (!engine::SceneManager::IsRegistered(options.scene)) {
+            std::fprintf(stderr, "korvane: there is no scene named \"%s\"\n", options.scene.c_str());
+            return 2;
+        }
+        engine::SceneManager::LoadScene(options.scene);
+    }
+    if (options.screenshot.empty()) return runtime.Run();
+
+    if (runtime.backend().IsHeadless()) {
+        std::fprintf(stderr, "korvane: screenshots need a window (set SDL_VIDEODRIVER=offscreen without a display)\n");
+        return 1;
+    }
+    runtime.RunFrames(options.frames - 1);
+    std::optional<engine::Picture> picture;
+    engine::UiSystem::CaptureNextFrame([&](std::optional<engine::Picture> p) { picture = std::move(p); });
+    runtime.RunFrame();
+    if (!picture || !picture->SavePng(options.screenshot)) {
+        std::fprintf(stderr, "korvane: cannot write the screenshot %s\n", options.screenshot.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace korvane::app

@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "engine/backends/sdl/SdlWindow.h"
+#include "engine/core/Backend.h"
+#include "engine/math/Vector2.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class GlRenderBackend;
+
+// The player's backend: the SDL window with its OpenGL renderer, and SDL's events turned into
+// Input each frame. Touch screens give real touches; the left mouse button is finger 0 (Began,
+// Moved or Stationary while held, Ended where it was released). Keys are reported by their place
+// on a US keyboard; Escape is the back key. Losing or gaining the window's focus is application
+// focus, minimising and restoring it is application pause. Frames are paced to
+// Application::targetFrameRate (besides the display's vertical sync).
+class SdlBackend : public Backend {
+public:
+    explicit SdlBackend(const WindowOptions& options = {});
+    ~SdlBackend() override;
+
+    bool IsHeadless() const override { return false; }
+    double RealtimeSeconds() override;
+    void Attach(Runtime& runtime) override;
+    void PollEvents(Runtime& runtime) override;
+    void EndFrame(Runtime& runtime) override;
+    bool QuitRequested() const override { return quit_; }
+
+    SdlWindow& window() { return *window_; }
+    GlRenderBackend& renderer() { return *gl_; }
+
+private:
+    struct Finger {
+        int id;
+        Vector2 position;
+        Vector2 lastPosition;
+        bool began = false;
+        bool ended = false;
+        double lastChange = 0;
+    };
+
+    void Handle(const SDL_Event& e, Runtime& runtime);
+    void UpdateSize();
+    void UpdateTextInput();
+    Vector2 FromWindow(float x, float y) const;  // window coordinates (top-left) to pixels (bottom-left)
+    int FreeFingerId() const;
+    void BuildTouches(double now);
+
+    std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<GlRenderBackend> gl_;
+    uint64_t startCounter_ = 0;
+    double lastFrameEnd_ = 0;
+    bool quit_ = false;
+    bool focused_ = true;
+    bool minimized_ = false;
+    bool textInputOn_ = false;
+
+    // The mouse as finger 0.
+    Vector2 mouse_;
+    Vector2 mouseLastReported_;
+    bool mouseHeld_ = false;
+    bool mousePressedThisFrame_ = false;
+    bool mouseReleasedThisFrame_ = false;
+    bool mouseReleasePending_ = false;
+    double mouseLastChange_ = 0;
+
+    std::map<int64_t, Finger> fingers_;  // by SDL finger id
+};
+
+}  // namespace engine

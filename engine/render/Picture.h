@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// A picture in memory: RGBA8, rows top to bottom (as files and screens have them).
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    const uint8_t* Pixel(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+
+    // Writes a PNG file (SDL_image); false with a log line when it cannot be written.
+    [[nodiscard]] bool SavePng(const std::string& path) const;
+    // Reads any picture SDL_image knows (PNG, JPEG); nothing when the file is missing or broken.
+    static std::optional<Picture> Load(const std::string& path);
+};
+
+}  // namespace engine
