@@ -7,9 +7,12 @@
 
 namespace korvane::app {
 
-// `korvane play VIDEO [--speed 0.5|1]`: resolves VIDEO (a video id, a watch address, or a local
-// file, which is copied into the video library) and plays it to its end; headless, it prints
-// the result as JSON.
+// `korvane play VIDEO [--sheet FILE] [--level L] [--direct] [--speed S] [--autoplay] [--input SCRIPT]`:
+// plays VIDEO (a video id, a watch address, or a local file, which is copied into the video library)
+// in mode AutoGenerate, as a play started from the hub would. With --sheet the file's sheet becomes the
+// video's stored sheet first (a stored one is backed up); without, the first play generates the sheet
+// and later plays replay it. Headless, the loading panel's play button is pressed for you and the result
+// is printed as JSON.
 class PlayCommand {
 public:
     void Add(CLI::App& cli);
@@ -19,7 +22,12 @@ public:
 private:
     CLI::App* command_ = nullptr;
     std::string video_;
+    std::string sheet_;
+    std::string level_ = "plain";
+    bool direct_ = false;
     float speed_ = 1.0f;
+    bool autoplay_ = false;
+    std::string input_;
 };
 
 }  // namespace korvane::app

@@ -2,8 +2,23 @@
 
 #include "engine/core/NumberText.h"
 #include "engine/core/TextUtil.h"
+#include <algorithm>
+
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/persistence/EJSaveData.h"
+#include "game/persistence/MasterData.h"
 #include "game/persistence/SaveKey.h"
+#include "game/persistence/VideoNotesData.h"
+#include "game/services/Util.h"
+#include "game/session/FeverGauge.h"
+#include "game/session/GameBehaviour.h"
+#include "game/session/GameNotes.h"
+#include "game/session/GameOverPanel.h"
+#include "game/session/ResultPanel.h"
+#include "game/session/UIExButtonState.h"
+#include "game/video/TubePlayer.h"
+#include "game/video/YoutubeUrl.h"
 
 namespace korvane {
 
@@ -52,6 +67,148 @@ void Game::Awake() { I = this; }
 
 void Game::OnDestroy() {
     if (I == this) I = nullptr;
+}
+
+bool Game::IsTouch() const { return btnPlayTouch && btnPlayTouch->Touch(); }
+bool Game::IsPress() const { return btnPlayTouch && btnPlayTouch->Press(); }
+bool Game::IsUpOff() const { return btnPlayTouch && btnPlayTouch->Release(); }
+
+void Game::Start() {
+    if (textLevel) textLevel->text = LevelCaption();
+    if (feverGauge) feverGauge->Init([this] { OnGameOver(); });
+    StartPlay();
+}
+
+std::string Game::LevelCaption() {
+    const int level = std::clamp(static_cast<int>(GetLevel()), 0, static_cast<int>(MasterData::levelsEn.size()) - 1);
+    const int tapMode = GetDirectTap() ? 1 : 0;
+    if (Util::IsJapanese())
+        return std::string(MasterData::levelsJp[level]) + " " + std::string(MasterData::tapModesJp[tapMode]);
+    return std::string(MasterData::levelsEn[level]) + " " + std::string(MasterData::tapModesEn[tapMode]);
+}
+
+void Game::StartPlay() {
+    const std::string vid = GetVid();
+    const Mode mode = GetGameMode();
+    analyzePlay = false;
+    auto playVideo = [this, &vid](bool analyze) {
+        if (tubePlayer) tubePlayer->PlayVideo(vid, analyze);
+    };
+    auto caption = [this](const char* jp, const char* en) {
+        if (textLevel) textLevel->text = Util::JpEn(jp, en);
+    };
+    auto writeAutoPlay = [](int value) {
+        EJSaveData::SetInt(SaveKey::autoPlay, value);
+        if (afterAutoPlayWritten) afterAutoPlayWritten();
+    };
+    switch (mode) {
+        case Mode::AutoGenerate: {
+            writeAutoPlay(0);
+            std::string sheet = VideoNotesData::Load(vid).csvNotes;
+            analyzePlay = Util::IsNullWS(sheet);
+            gameNotes->Initialize(sheet, [this] { SetFinish(); });
+            resultPoints.emplace();
+            playVideo(analyzePlay);
+            return;
+        }
+        case Mode::UGCBeat:
+            writeAutoPlay(0);
+            gameNotes->Initialize(EJSaveData::GetString(SaveKey::ugcBeatCSV, ""), [this] { SetFinish(); });
+            resultPoints.emplace();
+            playVideo(false);
+            return;
+        case Mode::EditPlay:
+            writeAutoPlay(0);
+            caption("テストプレイ", "Test Play");
+            gameNotes->Initialize(VideoNotesData::LoadEdit().csvNotes, [this] { SetFinish(); });
+            resultPoints.emplace();
+            playVideo(false);
+            return;
+        case Mode::Edit:
+            writeAutoPlay(0);
+            caption("ツクル", "Create");
+            gameNotes->Initialize({}, [this] { SetFinishEdit(); });
+            playVideo(false);
+            return;
+        case Mode::EditStep:
+            writeAutoPlay(1);
+            caption("ステップ編集", "Step Edit");
+            gameNotes->Initialize(VideoNotesData::LoadEdit().csvNotes, [this] { SetFinishEditStep(); });
+            resultPoints.emplace();
+            playVideo(false);
+            return;
+        default:
+            Util::Log("Mode " + ToString(mode));
+            playVideo(false);
+            return;
+    }
+}
+
+float Game::TotalSec() const {
+    float total = 0;
+    const Mode mode = GetGameMode();
+    if (mode == Mode::AutoGenerate || mode == Mode::Edit) {
+        total = clock ? clock->VideoLength() : 0;
+    } else if (gameNotes && gameNotes->notes && !gameNotes->notes->empty()) {
+        total = static_cast<float>(gameNotes->notes->back().msec) * 0.001f;
+    }
+    return std::clamp(total, 1.0f, static_cast<float>(MasterData::maxBeatSec));
+}
+
+void Game::Update() { UpdateProgress(); }
+
+void Game::UpdateProgress() {
+    if (!tubePlayer || !tubePlayer->vPlayer) return;
+    const float total = TotalSec();
+    progress = std::clamp(Sec() / total, 0.0f, 1.0f);
+    if (tubeSlider) tubeSlider->SetValueWithoutNotify(progress);
+    // The labels follow the video's own time; only `progress` uses the adjusted clock.
+    const float videoTime = clock ? clock->VideoTime() : 0;
+    if (textRemainingTime) {
+        const int remaining = static_cast<int>(total - videoTime);
+        if (remaining != remainingSec) {
+            remainingSec = remaining;
+            textRemainingTime->text = YoutubeUrl::GetTimeText(static_cast<float>(remaining));
+        }
+    }
+    if (textProgressTime) {
+        const int elapsed = static_cast<int>(videoTime);
+        if (elapsed != progressSec) {
+            progressSec = elapsed;
+            textProgressTime->text =
+                YoutubeUrl::GetTimeText(static_cast<float>(elapsed)) + " / " + YoutubeUrl::GetTimeText(total);
+        }
+    }
+}
+
+void Game::Pause(bool flag) {
+    GameBehaviour::SetPause(flag);
+    if (tubePlayer) tubePlayer->SetPause(flag);
+}
+
+void Game::SetFinish() {
+    if (tubePlayer) tubePlayer->Stop();
+    ResultPanel::Create(resultPoints ? *resultPoints : ResultPoints{}, tubePlayer ? tubePlayer->videoID : GetVid());
+}
+
+void Game::SetFinishEdit() {
+    if (tubePlayer) tubePlayer->Stop();
+    if (onEditFinished) onEditFinished();
+}
+
+void Game::SetFinishEditStep() {
+    if (tubePlayer) tubePlayer->Stop();
+    if (onEditFinished) onEditFinished();
+}
+
+void Game::OnGameOver() {
+    ++gameOverCount;
+    GameOverPanel::Create([this] { OnContinue(); });
+}
+
+void Game::OnContinue() {
+    if (feverGauge) feverGauge->Init([this] { OnGameOver(); });
+    if (gameNotes) gameNotes->ContinueDestroyEvaluatedNotes();
 }
 
 std::string ToString(Game::Level level) {

@@ -4,15 +4,24 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <functional>
 
 #include "game/Engine.h"
 #include "game/session/PlayClock.h"
 #include "game/session/ResultPoints.h"
 
+namespace engine {
+class Slider;
+class Text;
+}  // namespace engine
+
 namespace korvane {
 
 class FeverGauge;
 class GameNotes;
+class PlayGameScene;
+class TubePlayer;
+class UIExButtonState;
 
 // The controller of one play. This part holds the session's enumerations, the readers of the session
 // settings the starting screen left in the save store, the play clock and the state the playfield
@@ -32,8 +41,19 @@ public:
 
     // The scene's video clock; it lives as long as the scene.
     PlayClock* clock = nullptr;
+    TubePlayer* tubePlayer = nullptr;  // the clock of a real play (also `clock`); absent in logic tests
+    Slider* tubeSlider = nullptr;              // optional progress bar, 0 to 1
+    Text* textRemainingTime = nullptr;         // optional
+    Text* textProgressTime = nullptr;          // optional: elapsed / total
+    Text* textLevel = nullptr;                 // optional: level and tap-mode caption
     GameNotes* gameNotes = nullptr;
+    PlayGameScene* scene = nullptr;
     FeverGauge* feverGauge = nullptr;  // optional
+    UIExButtonState* btnPlayTouch = nullptr;  // optional
+    Transform* uiRoot = nullptr;       // where the play-flow panels are made
+    int remainingSec = -1;
+    int progressSec = -1;
+    int gameOverCount = 0;  // how often the gauge ran out in this play
     // Tallies of this play; absent until the play starts (and in the recorder).
     std::optional<ResultPoints> resultPoints;
     bool analyzePlay = false;  // this play generates its own sheet from the audio
@@ -55,8 +75,38 @@ public:
     // The play time in seconds that every timing decision of a play uses; 0 without a clock.
     static float Sec() { return I && I->clock ? I->clock->AdjustedSec() : 0.0f; }
 
+    bool IsTouch() const;
+    bool IsPress() const;
+    bool IsUpOff() const;
+
+    // Pauses the state machines (time scale 0) and then the video, which takes its speed from the
+    // time scale the first step set.
+    void Pause(bool flag);
+    // End of the sheet in the modes with a result: the video stops and the result screen opens.
+    void SetFinish();
+    // End of a recording or a step edit: the video stops; the editor scene does the rest.
+    void SetFinishEdit();
+    void SetFinishEditStep();
+    std::function<void()> onEditFinished;  // set by the editor scenes
+    // Runs right after a play wrote "autoPlay" for its mode and before the playfield reads it: the
+    // command line's --autoplay is applied there.
+    static inline std::function<void()> afterAutoPlayWritten;
+    void OnGameOver();
+    void OnContinue();
+    // Total time of the progress display: the video's length in the modes that follow the video,
+    // else the time of the sheet's last record; 1 to 1200 s.
+    float TotalSec() const;
+    // The level's display name, a space and the tap mode's, in the device's language.
+    static std::string LevelCaption();
+
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
+
+private:
+    void StartPlay();
+    void UpdateProgress();
 };
 
 // Names for log lines; a value outside the enumeration prints as its number.

@@ -1,0 +1,137 @@
+#include "game/scenes/PlayScene.h"
+
+#include <memory>
+
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Layouts.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/platform/YoutubePlayer.h"
+#include "game/scenes/PlayGMXScene.h"
+#include "game/services/JpEnText.h"
+#include "game/session/Game.h"
+#include "game/session/GameBehaviour.h"
+#include "game/session/GameNotes.h"
+#include "game/session/GameOverPanel.h"
+#include "game/session/GetReadyPanel.h"
+#include "game/session/LoadingPanel.h"
+#include "game/session/PausePanel.h"
+#include "game/session/PlayGameScene.h"
+#include "game/session/ResultPanel.h"
+#include "game/session/TubePlayerClock.h"
+#include "game/video/RawImageVideoScreen.h"
+#include "game/video/TubeAudioAnalyzer.h"
+#include "game/video/TubePlayer.h"
+
+namespace korvane {
+
+namespace {
+
+// Owns the play clock adapter for as long as the scene lives.
+class PlayClockHolder : public Behaviour {
+public:
+    std::unique_ptr<TubePlayerClock> clock;
+};
+
+GameObject* MakeCanvas(const char* name, int sortingOrder) {
+    GameObject* go = GameObject::CreateWith<RectTransform>(name);
+    auto* canvas = go->AddComponent<Canvas>();
+    canvas->sortingOrder = sortingOrder;
+    return go;
+}
+
+// The video picture fills the main camera's view on a plane near its far end, behind the 3D scene.
+RawImageVideoScreen* BuildVideoScreen(Camera* camera) {
+    GameObject* go = GameObject::CreateWith<RectTransform>("VideoCanvas");
+    auto* canvas = go->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = camera;
+    canvas->planeDistance = camera->farClipPlane * 0.9f;
+    GameObject* picture = GameObject::CreateWith<RectTransform>("VideoScreen", go->transform());
+    picture->transformAs<RectTransform>()->Stretch();
+    picture->AddComponent<RawImage>()->raycastTarget = false;
+    return picture->AddComponent<RawImageVideoScreen>();
+}
+
+template <class T>
+T* Find(GameObject* root, std::string_view name) {
+    Transform* found = detail::FindDescendantByName(root->transform(), name);
+    return found ? found->gameObject()->GetComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+void PlayScene::RegisterLayoutComponents() {
+    JpEnText::Register();
+    LoadingPanel::Register();
+    PausePanel::Register();
+    GameOverPanel::Register();
+    GetReadyPanel::Register();
+    ResultPanel::Register();
+}
+
+void PlayScene::Register() {
+    RegisterLayoutComponents();
+    SceneManager::Register(std::string(PlayGMXScene::sceneName), [] { Build(); });
+}
+
+void PlayScene::Build() {
+    // The clock first, so that its Update runs before every reader's in each frame.
+    GameObject* tubeObject = GameObject::Create("TubePlayer");
+    tubeObject->AddComponent<YoutubePlayer>();
+    TubePlayer* tube = tubeObject->AddComponent<TubePlayer>();
+    TubeAudioAnalyzer* analyzer = TubeAudioAnalyzer::Create(tubeObject->transform());
+
+    PlayGMXScene::Objects objects = PlayGMXScene::Build();
+    Game* game = objects.game;
+    RawImageVideoScreen* screen = BuildVideoScreen(objects.camera);
+
+    GameObject* hud = Layouts::Instantiate("PlaySessionHud", objects.hud->transform());
+    game->tubeSlider = Find<Slider>(hud, "tubeSlider");
+    game->textRemainingTime = Find<Text>(hud, "textRemainingTime");
+    game->textProgressTime = Find<Text>(hud, "textProgressTime");
+    game->textLevel = Find<Text>(hud, "textLevel");
+
+    GameObject* panels = MakeCanvas("PanelCanvas", panelSortingOrder);
+    game->uiRoot = panels->transform();
+    auto* loading = Layouts::Instantiate("LoadingPanel", panels->transform())->GetComponent<LoadingPanel>();
+    GameObject* pauseObject = Layouts::Instantiate("PausePanel", panels->transform());
+    pauseObject->SetActive(false);  // wakes when first opened
+
+    auto* scene = GameObject::Create("PlayGameScene")->AddComponent<PlayGameScene>();
+    scene->btnPause = Find<Button>(hud, "btnPause");
+    scene->loadingPanel = loading;
+    scene->pausePanel = pauseObject->GetComponent<PausePanel>();
+    game->scene = scene;
+
+    auto* holder = tubeObject->AddComponent<PlayClockHolder>();
+    holder->clock = std::make_unique<TubePlayerClock>(tube);
+    game->clock = holder->clock.get();
+    game->tubePlayer = tube;
+
+    tube->seams.loadingPanel.ratio = [] { return LoadingPanel::I ? LoadingPanel::I->GetRatio() : 0.0f; };
+    tube->seams.loadingPanel.setRatio = [](float r) {
+        if (LoadingPanel::I) LoadingPanel::I->SetRatio(r);
+    };
+    tube->seams.loadingPanel.showPlayButtons = [](std::function<void(float)> onPlay) {
+        if (LoadingPanel::I) LoadingPanel::I->ShowPlayButton(std::move(onPlay));
+    };
+    tube->seams.setGamePause = [](bool flag, float speed) { GameBehaviour::SetPause(flag, speed); };
+    tube->seams.analyzerPlay = [analyzer](const std::string& vid, std::function<void()> onReady) {
+        analyzer->Play(vid, std::move(onReady));
+    };
+    tube->rawImageVideoScreen = screen;
+    analyzer->setNotes = [game](const std::shared_ptr<TubeAudioAnalyzer::NotesArray>& notes) {
+        if (game->gameNotes) game->gameNotes->SetNotes(notes);
+    };
+    analyzer->setRatio = [](float r) {
+        if (LoadingPanel::I) LoadingPanel::I->SetRatio(r);
+    };
+}
+
+}  // namespace korvane

@@ -1,0 +1,43 @@
+#pragma once
+#include <functional>
+
+#include "engine/ui/LayoutBehaviour.h"
+#include "game/Engine.h"
+
+namespace engine {
+class Button;
+class Text;
+}  // namespace engine
+
+namespace korvane {
+
+// The pause panel of a play (layout "PausePanel"), part of the play scene and hidden until opened:
+// continue, exit to the hub, and the player's timing adjustment in frames of 1/60 s.
+class PausePanel : public LayoutBehaviour {
+public:
+    static constexpr int adjustFrameLimit = 15;
+
+    Text* textPauseAdjustFrame = nullptr;
+    Button* btnPlay = nullptr;
+    Button* btnExit = nullptr;
+    Button* btnAdjustInc = nullptr;
+    Button* btnAdjustDec = nullptr;
+    std::function<void()> actionResume;
+
+    static void Register();
+
+    void Open(std::function<void()> onResume);
+    void Close();
+    void OnPlayContinue();
+    void OnExit();
+    // Adds `deltaFrame` to "adjustFrame" (limited to -15..15), shows it as "+3", "-2" or "0", and
+    // saves the store at once; the video clock applies it in the same frame.
+    void UpdateAdjust(int deltaFrame);
+    void OnAdjustInc() { UpdateAdjust(+1); }
+    void OnAdjustDec() { UpdateAdjust(-1); }
+
+    void Awake() override;
+    void Start() override;
+};
+
+}  // namespace korvane

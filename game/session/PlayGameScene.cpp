@@ -1,0 +1,55 @@
+#include "game/session/PlayGameScene.h"
+
+#include "engine/app/Application.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "game/discovery/SearchWebScene.h"
+#include "game/session/Game.h"
+#include "game/session/GameBehaviour.h"
+#include "game/session/LoadingPanel.h"
+#include "game/session/PausePanel.h"
+#include "game/session/ResultPanel.h"
+
+namespace korvane {
+
+void PlayGameScene::Load() { SceneManager::LoadScene(std::string(Game::GetPlayGameSceneName())); }
+
+void PlayGameScene::Awake() {
+    Application::SetTargetFrameRate(60);
+    Application::SetScreenMaySleep(false);
+    if (loadingPanel) loadingPanel->Initialize([this] { OnCancelLoading(); });
+    if (btnPause) btnPause->onClick.AddListener([this] { OnPause(); });
+    pauseRelativePanels = {Ref<Behaviour>(loadingPanel.get()), Ref<Behaviour>(pausePanel.get())};
+}
+
+void PlayGameScene::OnDestroy() { Application::SetScreenMaySleep(true); }
+
+void PlayGameScene::OnPause() {
+    if (pausePanel) pausePanel->Open([this] { OnResume(); });
+    if (Game::I) Game::I->Pause(true);
+}
+
+void PlayGameScene::OnResume() {
+    bool anyActive = false;
+    for (const Ref<Behaviour>& panel : pauseRelativePanels)
+        if (panel.alive() && panel->gameObject()->activeInHierarchy()) anyActive = true;
+    if (Game::I) Game::I->Pause(anyActive);
+}
+
+void PlayGameScene::OnCancelLoading() { SearchWebScene::Load(true, Game::GetGameMode()); }
+
+void PlayGameScene::SetBackground(bool background) {
+    if (background == _isBackground) return;
+    const double now = Time::realtimeSinceStartup();
+    if (background) {
+        _inBackgroundTime = now;
+    } else if (now - _inBackgroundTime > backgroundCancelSec && Game::I && Game::I->analyzePlay) {
+        // The generator's audio analysis lost that time: the play cannot go on.
+        OnCancelLoading();
+    } else if (!loadingPanel.alive() && !ResultPanel::I && !GameBehaviour::pause()) {
+        OnPause();
+    }
+    _isBackground = background;
+}
+
+}  // namespace korvane

@@ -1,0 +1,218 @@
+#include "game/session/ResultPanel.h"
+
+#include <algorithm>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layouts.h"
+#include "engine/ui/Text.h"
+#include "game/discovery/SearchWebScene.h"
+#include "game/persistence/EJSaveData.h"
+#include "game/persistence/SaveKey.h"
+#include "game/services/Util.h"
+#include "game/session/Game.h"
+#include "game/session/GameNotes.h"
+#include "game/session/PlayGameScene.h"
+#include "game/session/ResultScreenServices.h"
+
+namespace korvane {
+
+namespace {
+
+void Show(Component* c, bool shown) {
+    if (c) c->gameObject()->SetActive(shown);
+}
+
+}  // namespace
+
+void ResultPanel::Register() {
+    Layouts::RegisterComponent<ResultPanel>("ResultPanel")
+        .Action("OnResultNext", &ResultPanel::OnResultNext)
+        .Action("OnResultRetry", &ResultPanel::OnResultRetry)
+        .Action("OnResultShare", &ResultPanel::OnResultShare);
+}
+
+ResultPanel* ResultPanel::Create(const ResultPoints& resultPts, const std::string& vid) {
+    GameObject* made = Layouts::Instantiate("ResultPanel", Game::I ? Game::I->uiRoot : nullptr);
+    auto* panel = made->GetComponent<ResultPanel>();
+    panel->Initialize(resultPts, vid);
+    return panel;
+}
+
+void ResultPanel::Awake() {
+    textResult = FindChild<Text>("textResult");
+    for (int i = 0; i < itemCount; ++i) {
+        textResultItems[i] = FindChild<Text>("textResultItem" + std::to_string(i));
+        textResultItemsCount[i] = FindChild<Text>("textResultItemCount" + std::to_string(i));
+    }
+    textFullCombo = FindChild<Text>("textFullCombo");
+    textNewRecord = FindChild<Text>("textNewRecord");
+    buttonRetry = FindChild<Button>("buttonRetry");
+    buttonNext = FindChild<Button>("buttonNext");
+    buttonShare = FindChild<Button>("buttonShare");
+    for (int g = 0; g < gradeCount; ++g) textGrades[g] = FindChild<Text>("textGrade" + std::to_string(g));
+    imageGrades = gameObject()->GetComponentsInChildren<Image>(true);
+    std::erase_if(imageGrades, [](Image* image) { return image->gameObject()->name.rfind("imageGrade", 0) != 0; });
+    textLevel = FindChild<Text>("textLevel");
+}
+
+void ResultPanel::OnDestroy() {
+    if (I == this) I = nullptr;
+}
+
+void ResultPanel::Initialize(const ResultPoints& resultPts, const std::string& vid) {
+    I = this;
+    vid_ = vid;
+    resultPoints = resultPts;
+    ResultScreenServices::I().HideRatingPanel();
+
+    const int values[itemCount] = {resultPoints.Get(Note::Eval::Perfect), resultPoints.Get(Note::Eval::Great),
+                                   resultPoints.Get(Note::Eval::Good),    resultPoints.Get(Note::Eval::Miss),
+                                   resultPoints.maxCombo,                 resultPoints.score};
+    for (int i = 0; i < itemCount; ++i) textResultItemsCount[i]->text = std::to_string(values[i]);
+    fullComboShown_ = resultPoints.Get(Note::Eval::Miss) == 0;
+    Show(textFullCombo, fullComboShown_);
+
+    resultPoints.grade = resultPoints.CalcGrade();
+
+    textLevel->text = Game::LevelCaption();
+
+    EJSaveData::AddInt(1, SaveKey::exp);
+
+    const Game::Mode mode = Game::GetGameMode();
+    VideoNotesData record;
+    if (mode == Game::Mode::AutoGenerate) {
+        record = VideoNotesData::Load(vid);
+    } else if (mode == Game::Mode::EditPlay) {
+        record = VideoNotesData::LoadEdit();
+    } else {
+        // Community plays and unexpected modes keep no results.
+        if (mode != Game::Mode::UGCBeat) Util::Log("PlayMode " + ToString(mode));
+        Show(textNewRecord, false);
+        return;
+    }
+
+    record.vid = vid;
+    if (Game::I && Game::I->analyzePlay && Game::I->gameNotes && Game::I->gameNotes->notes)
+        record.csvNotes = VideoNotesData::GetCSVFromNotes(*Game::I->gameNotes->notes);
+    if (!Game::GetAutoPlay()) UpdateRecord(record);
+    Show(textNewRecord, newRecordShown_);
+
+    if (mode == Game::Mode::AutoGenerate) {
+        record.Save();
+        // Save() moves the sheet into its file; the copy for the report keeps the results.
+        savedRecord = VideoNotesData::Load(vid);
+    } else {
+        record.SaveEdit();
+        savedRecord = record;
+    }
+}
+
+void ResultPanel::UpdateRecord(VideoNotesData& record) {
+    record.maxCombo = std::max(record.maxCombo, resultPoints.maxCombo);
+    if (record.bestScore == 0) {
+        record.bestScore = resultPoints.score;
+        newRecord = false;
+    } else if (resultPoints.score > record.bestScore) {
+        record.bestScore = resultPoints.score;
+        newRecord = true;
+    } else {
+        newRecord = false;
+    }
+    newRecordShown_ = newRecord;
+    record.grade = std::max(record.grade, static_cast<int>(resultPoints.grade));
+    record.plays += 1;
+    record.fullCombo = record.fullCombo || resultPoints.Get(Note::Eval::Miss) == 0;
+    const int level = static_cast<int>(Game::GetLevel());
+    if (record.clearLevel < level &&
+        (resultPoints.grade == ResultPoints::Grade::A || resultPoints.grade == ResultPoints::Grade::S))
+        record.clearLevel = level;
+}
+
+void ResultPanel::Start() { StartCoroutine(Reveal()); }
+
+Coroutine ResultPanel::Reveal() {
+    for (int i = 0; i < itemCount; ++i) {
+        Show(textResultItems[i], false);
+        Show(textResultItemsCount[i], false);
+    }
+    Show(textNewRecord, false);
+    Show(textFullCombo, false);
+    Show(buttonNext, false);
+    Show(buttonRetry, false);
+    Show(buttonShare, false);
+    for (Text* grade : textGrades) Show(grade, false);
+    for (Image* image : imageGrades) Show(image, false);
+    ResultScreenServices::I().ShowRatingPanel();
+
+    for (int i = 0; i < itemCount; ++i) {
+        co_await WaitForSeconds(revealStepSec);
+        Show(textResultItems[i], true);
+        Show(textResultItemsCount[i], true);
+    }
+    co_await WaitForSeconds(revealEndSec);
+    Show(textNewRecord, newRecordShown_);
+    Show(textFullCombo, fullComboShown_);
+    Show(buttonNext, true);
+    Show(buttonShare, true);
+    Show(textGrades[static_cast<size_t>(resultPoints.grade)], true);
+    for (Image* image : imageGrades) Show(image, true);
+}
+
+void ResultPanel::Update() {
+    const float alpha = 1.0f - static_cast<float>(frame % 30) / 30.0f;
+    textFullCombo->color.a = alpha;
+    textNewRecord->color.a = alpha;
+    frame += 1;
+}
+
+void ResultPanel::OnResultNext() {
+    Ref<ResultPanel> self(this);
+    ResultScreenServices::I().CloseRatingPanel([self] {
+        if (self) self->ResultNextAskReview();
+    });
+}
+
+void ResultPanel::ResultNextAskReview() {
+    const bool skip = EJSaveData::GetInt(SaveKey::reviewAsked, 0) != 0 || EJSaveData::GetInt(SaveKey::exp, 0) < 2 ||
+                      resultPoints.grade != ResultPoints::Grade::S || Game::GetGameMode() > Game::Mode::UGCBeat;
+    if (skip) {
+        ResultNextToLoadMenu();
+        return;
+    }
+    Ref<ResultPanel> self(this);
+    ResultScreenServices::I().RequestReview([self] {
+        if (self) self->ResultNextToLoadMenu();
+    });
+}
+
+void ResultPanel::ResultNextToLoadMenu() {
+    EJSaveData::AddInt(resultPoints.score, SaveKey::totalPoints);
+    (void)EJSaveData::Save();  // a failed save is logged by the store
+    SearchWebScene::Load(true, Game::GetGameMode());
+}
+
+void ResultPanel::OnResultRetry() {
+    ResultScreenServices::I().CloseRatingPanel([] { PlayGameScene::Load(); });
+}
+
+std::string ResultPanel::ShareText() const {
+    const std::string title = VideoNotesData::Exist(vid_) ? VideoNotesData::Load(vid_).title
+                                                          : EJSaveData::GetString(SaveKey::vTitle, "");
+    std::string text = title + "\n";
+    if (Game::GetGameMode() == Game::Mode::UGCBeat) {
+        text += EJSaveData::GetString(SaveKey::ugcBeatTitle, "-") + " - " +
+                EJSaveData::GetString(SaveKey::ugcCreatorName, "-") + "\n";
+    }
+    text += std::to_string(resultPoints.maxCombo) + "combo " + std::to_string(resultPoints.score) + "pts!\n";
+    text += "#Korvane\n";
+    text += ResultScreenServices::I().WebPageUrl();
+    return text;
+}
+
+void ResultPanel::OnResultShare() {
+    frame = 0;
+    ResultScreenServices::I().Share(ShareText());
+}
+
+}  // namespace korvane
