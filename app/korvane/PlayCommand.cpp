@@ -178,7 +178,7 @@ void PlayCommand::Add(CLI::App& cli) {
         ->check(CLI::ExistingFile);
 }
 
-int PlayCommand::Run(const GlobalOptions& options) {
+int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& window) {
     const auto level = ParseLevel(level_);
     if (!level) {
         Fail("unknown level " + level_ + " (funny, plain, hard or crazy)");
@@ -221,9 +221,10 @@ int PlayCommand::Run(const GlobalOptions& options) {
     runtime->AddHook(engine::FramePhase::MainThreadCallbacks, [&] {
         Game* game = Game::I;
         if (!game || printed) return;
+        const bool pressForYou = headless || !window.screenshot.empty();
+        if (pressForYou && LoadingPanel::I && LoadingPanel::I->actionOnPlay) LoadingPanel::I->OnPlay(speed_);
         if (!headless) return;
         const float now = engine::Time::realtimeSinceStartup();
-        if (LoadingPanel::I && LoadingPanel::I->actionOnPlay) LoadingPanel::I->OnPlay(speed_);
         if (LoadingPanel::I && now > kPrepareLimitSec) {
             Fail("the video could not be prepared in " + std::to_string(static_cast<int>(kPrepareLimitSec)) + " s");
             finish(false, 1);
@@ -240,6 +241,7 @@ int PlayCommand::Run(const GlobalOptions& options) {
 
     PlayScene::Register();
     engine::SceneManager::LoadScene(std::string(PlayGMXScene::sceneName));
+    if (!window.screenshot.empty()) return TakeScreenshot(*runtime, window);
     const int code = runtime->Run();
     return printed ? exitCode : code;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/korvane/Launcher.h"
+#include "app/korvane/WindowJob.h"
 
 namespace korvane::app {
 
@@ -17,7 +18,9 @@ class PlayCommand {
 public:
     void Add(CLI::App& cli);
     bool parsed() const { return command_ && command_->parsed(); }
-    int Run(const GlobalOptions& options);
+    // With `window.screenshot` set, the play button is pressed for you and the frame `window.frames`
+    // of the play is saved as a PNG, which ends the run.
+    int Run(const GlobalOptions& options, const WindowJobOptions& window);
 
 private:
     CLI::App* command_ = nullptr;

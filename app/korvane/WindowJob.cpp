@@ -46,7 +46,10 @@ int RunWindow(engine::Runtime& runtime, const WindowJobOptions& options) {
         engine::SceneManager::LoadScene(options.scene);
     }
     if (options.screenshot.empty()) return runtime.Run();
+    return TakeScreenshot(runtime, options);
+}
 
+int TakeScreenshot(engine::Runtime& runtime, const WindowJobOptions& options) {
     if (runtime.backend().IsHeadless()) {
         std::fprintf(stderr, "korvane: screenshots need a window (set SDL_VIDEODRIVER=offscreen without a display)\n");
         return 1;

@@ -24,5 +24,7 @@ struct WindowJobOptions {
 void AddWindowOptions(CLI::App& cli, WindowJobOptions& options, GlobalOptions& global);
 // Loads the scene and runs the window (or takes the screenshot). Returns the exit code.
 int RunWindow(engine::Runtime& runtime, const WindowJobOptions& options);
+// Runs `options.frames` frames of whatever is loaded and saves the last one as `options.screenshot`.
+int TakeScreenshot(engine::Runtime& runtime, const WindowJobOptions& options);
 
 }  // namespace korvane::app

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     play.Add(cli);
 
     CLI11_PARSE(cli, argc, argv);
-    if (play.parsed()) return play.Run(options);
+    if (play.parsed()) return play.Run(options, window);
 
     if (!cli.get_subcommands().empty()) return exitCode;
     if (window.scene.empty() && window.screenshot.empty()) {

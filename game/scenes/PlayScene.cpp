@@ -52,6 +52,8 @@ RawImageVideoScreen* BuildVideoScreen(Camera* camera) {
     canvas->renderMode = RenderMode::ScreenSpaceCamera;
     canvas->worldCamera = camera;
     canvas->planeDistance = camera->farClipPlane * 0.9f;
+    // First among the camera's blended draws, whatever their sorting orders: the scene goes over it.
+    canvas->sortingOrder = PlayScene::videoSortingOrder;
     GameObject* picture = GameObject::CreateWith<RectTransform>("VideoScreen", go->transform());
     picture->transformAs<RectTransform>()->Stretch();
     picture->AddComponent<RawImage>()->raycastTarget = false;

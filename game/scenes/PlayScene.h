@@ -14,6 +14,7 @@ public:
     static void RegisterLayoutComponents();
 
     // Canvas orders: the video behind everything, the HUD, then the panels.
+    static constexpr int videoSortingOrder = -10000;
     static constexpr int hudSortingOrder = 1;
     static constexpr int panelSortingOrder = 10;
 

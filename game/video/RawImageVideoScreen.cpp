@@ -14,7 +14,6 @@ using engine::RectTransform;
 using engine::Vector2;
 
 void RawImageVideoScreen::Awake() {
-    if (auto* rect = gameObject()->transformAs<RectTransform>()) defaultRect = rect->rect();
     if (!image) image = GetComponent<engine::RawImage>();
 }
 
@@ -29,6 +28,12 @@ engine::Coroutine RawImageVideoScreen::Show() {
     co_await engine::WaitUntil([this] { return !player || player->isPlaying(); });
     co_await engine::WaitUntil([this] { return !player || player->time() > 0.0; });
     if (!player || !player->texture()) co_return;
+    // The area as laid out, taken once before the first fit: a scene's canvas gets its size in the
+    // first layout pass, after its objects woke.
+    if (!defaultRectTaken_) {
+        if (auto* rect = gameObject()->transformAs<RectTransform>()) defaultRect = rect->rect();
+        defaultRectTaken_ = true;
+    }
     FitToVideo(*player->texture());
     co_await engine::WaitUntil([this] { return !player || player->time() >= 0.01; });
     if (!player || !image) co_return;

@@ -19,7 +19,7 @@ public:
     engine::Ref<engine::Slider> slider;
     engine::Ref<engine::Text> textTime;
     engine::Ref<engine::VideoPlayer> player;
-    engine::Rect defaultRect;
+    engine::Rect defaultRect;  // the area before the picture was fitted into it
     engine::Ref<engine::RawImage> image;
     int remainingSec = -1;
 
@@ -28,6 +28,7 @@ public:
     void Update() override;
 
 private:
+    bool defaultRectTaken_ = false;
     engine::Coroutine Show();
     void FitToVideo(const engine::Texture& texture);
 };
