@@ -16,7 +16,10 @@ std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options) {
     engine::Application::Initialize(app);
     if (!options.headless) {
         try {
-            return std::make_unique<engine::Runtime>(std::make_unique<engine::SdlBackend>());
+            engine::WindowOptions window;
+            window.width = options.windowWidth;
+            window.height = options.windowHeight;
+            return std::make_unique<engine::Runtime>(std::make_unique<engine::SdlBackend>(window));
         } catch (const std::runtime_error& e) {
             engine::Debug::LogWarning(std::string("no window, running headless: ") + e.what());
         }

@@ -10,6 +10,8 @@ namespace korvane::app {
 struct GlobalOptions {
     bool headless = false;
     std::string dataDir;
+    int windowWidth = 540;  // the window's size in screen coordinates
+    int windowHeight = 960;
 };
 
 // Initialises the application and makes the frame loop on the window backend, or on the headless

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/korvane/Launcher.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Picture.h"
@@ -13,7 +14,20 @@
 
 namespace korvane::app {
 
-void AddWindowOptions(CLI::App& cli, WindowJobOptions& options) {
+void AddWindowOptions(CLI::App& cli, WindowJobOptions& options, GlobalOptions& global) {
+    cli.add_option_function<std::string>(
+           "--window-size",
+           [&global](const std::string& text) {
+               int w = 0, h = 0;
+               char x = 0;
+               if (std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 16 || h < 16 || w > 8192 ||
+                   h > 8192)
+                   throw CLI::ValidationError("--window-size", "expected WIDTHxHEIGHT, for example 1280x720");
+               global.windowWidth = w;
+               global.windowHeight = h;
+           },
+           "The window's size (default 540x960)")
+        ->type_name("WxH");
     cli.add_option("--scene", options.scene, "Open this scene (for example UIGallery) instead of the title screen")
         ->type_name("NAME");
     cli.add_option("--screenshot", options.screenshot, "Render --frames frames, save the last as this PNG, and exit")

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 
+#include "app/korvane/GenerateCommand.h"
 #include "app/korvane/Launcher.h"
+#include "app/korvane/PlayCommand.h"
 #include "app/korvane/WindowJob.h"
 #include "engine/app/Application.h"
 #include "engine/app/BuildSettings.h"
@@ -22,11 +24,18 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir, "Folder for the game's data and preferences")
         ->type_name("DIR");
     korvane::app::WindowJobOptions window;
-    korvane::app::AddWindowOptions(cli, window);
+    korvane::app::AddWindowOptions(cli, window, options);
     cli.footer("Without a subcommand the game opens its window on the title screen.");
+    int exitCode = 0;
+    korvane::app::AddGenerateCommand(cli, options, exitCode);
+
+    korvane::app::PlayCommand play;
+    play.Add(cli);
 
     CLI11_PARSE(cli, argc, argv);
+    if (play.parsed()) return play.Run(options);
 
+    if (!cli.get_subcommands().empty()) return exitCode;
     if (window.scene.empty() && window.screenshot.empty()) {
         std::fputs(cli.help().c_str(), stdout);
         return 0;

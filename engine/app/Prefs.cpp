@@ -1,12 +1,8 @@
 #include "engine/app/Prefs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Debug.h"
 
 namespace engine {
@@ -56,23 +52,12 @@ bool Prefs::Save() {
         Debug::LogError("Prefs::Save before Prefs::Open");
         return false;
     }
-    const std::string text = values_.dump(2) + "\n";
-    const std::string temporary = file_ + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool ok = fd >= 0;
-    for (size_t written = 0; ok && written < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) ok = false;
-        else written += static_cast<size_t>(n);
+    std::string error;
+    if (!DataFile::WriteAtomically(file_, values_.dump(2) + "\n", &error)) {
+        Debug::LogError("cannot write the preferences: " + error);
+        return false;
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (fd >= 0 && ::close(fd) != 0) ok = false;
-    if (ok && std::rename(temporary.c_str(), file_.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        Debug::LogError("cannot write the preferences file " + file_);
-    }
-    return ok;
+    return true;
 }
 
 }  // namespace engine

@@ -472,6 +472,7 @@ void Runtime::LoadPendingScene() {
     DestroyAllObjects(true);
     CompactCoroutines();
     activeSceneName = name;
+    Time::MarkLevelLoaded();
     AwakeBatch batch;
     builder->second();
 }

@@ -24,7 +24,7 @@ void Time::BeginFrame(double realIntervalSeconds) {
 }
 
 void Time::Reset() {
-    deltaTime_ = unscaledDeltaTime_ = time_ = unscaledTime_ = 0;
+    deltaTime_ = unscaledDeltaTime_ = time_ = unscaledTime_ = levelLoadTime_ = 0;
     timeAsDouble_ = unscaledTimeAsDouble_ = 0;
     frameCount_ = 0;
     timeScale_ = 1;

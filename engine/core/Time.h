@@ -14,6 +14,9 @@ public:
     static double unscaledTimeAsDouble() { return unscaledTimeAsDouble_; }
     static float realtimeSinceStartup();
     static int frameCount() { return frameCount_; }
+    // Game time since the current scene was loaded (scaled, like `time`).
+    static float timeSinceLevelLoad() { return time_ - levelLoadTime_; }
+    static void MarkLevelLoaded() { levelLoadTime_ = time_; }
 
     static float timeScale() { return timeScale_; }
     // Takes effect from the next frame's latch.
@@ -30,6 +33,7 @@ private:
     static inline float deltaTime_ = 0;
     static inline float unscaledDeltaTime_ = 0;
     static inline float time_ = 0;
+    static inline float levelLoadTime_ = 0;
     static inline double timeAsDouble_ = 0;
     static inline float unscaledTime_ = 0;
     static inline double unscaledTimeAsDouble_ = 0;

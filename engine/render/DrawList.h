@@ -26,7 +26,7 @@ enum class BlendMode : uint8_t {
 };
 
 // What produced a command; tests filter the draw list by it.
-enum class DrawKind : uint8_t { Sprite, Line, Mesh, Image, RawImage, Text, Caret, Letterbox };
+enum class DrawKind : uint8_t { Sprite, Line, Mesh, Image, RawImage, Text, Letterbox };
 
 // Pixels of the window, origin bottom-left (the same space as touch positions).
 struct PixelRect {

@@ -3,7 +3,7 @@
 namespace engine {
 
 void NullRenderBackend::Render(const DrawList& list) {
-    last_ = list;
+    last_ = &list;
     ++frames_;
 }
 

@@ -38,6 +38,7 @@ public:
     // Enabled renderers on active objects, in the order they were enabled.
     static std::span<Renderer* const> all() { return renderers_; }
 
+    // Register and unregister the renderer; subclasses that override them call these.
     void OnEnable() override;
     void OnDisable() override;
 

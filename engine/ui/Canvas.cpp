@@ -125,11 +125,9 @@ void Canvas::UpdateRoot() {
 }
 
 void Canvas::Emit(DrawListBuilder& builder, const DrawSortKey* cameraKey, bool drawsPixels) {
-    UiDrawContext context{builder, *this, eventCamera(), cameraKey, scaleFactor_, std::nullopt, 1, drawsPixels};
-    if (renderMode == RenderMode::WorldSpace) {
-        const Vector3 s = transform()->lossyScale();
-        context.pixelScale = 1 / std::max(1e-4f, s.x) * scaleFactor_;
-    }
+    // A canvas in the world has no fixed pixel size on screen: its text is set at its nominal size.
+    const float pixelScale = renderMode == RenderMode::WorldSpace ? 1.0f : scaleFactor_;
+    UiDrawContext context{builder, *this, eventCamera(), cameraKey, pixelScale, std::nullopt, 1, drawsPixels};
     Walk{context}.Visit(transform(), std::nullopt, 1);
     if (scaleMode == CanvasScaleMode::Fit && !context.camera) EmitLetterbox(builder);
 }

@@ -48,22 +48,26 @@ void RectTransform::OnTransformChanged() {
 void RectTransform::OnParentChanged() { ApplyTree(); }
 
 void RectTransform::SetAnchorMin(Vector2 v) {
+    if (v == anchorMin_) return;
     anchorMin_ = v;
     ApplyTree();
 }
 
 void RectTransform::SetAnchorMax(Vector2 v) {
+    if (v == anchorMax_) return;
     anchorMax_ = v;
     ApplyTree();
 }
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    if (min == anchorMin_ && max == anchorMax_) return;
     anchorMin_ = min;
     anchorMax_ = max;
     ApplyTree();
 }
 
 void RectTransform::SetPivot(Vector2 v) {
+    if (v == pivot_) return;
     pivot_ = v;
     ApplyTree();
 }

@@ -12,25 +12,23 @@ namespace engine {
 Font& Text::resolvedFont() const { return font ? *font : *Font::Default(); }
 
 std::string Text::FittedText(Font& f, TextSetting& setting, const Rect& r, float scale) const {
+    // Sizes come from the cache, so a label that fits costs no text shaping per frame.
     const int maxHeight = int(std::floor(r.height * scale + 0.5f));
+    auto fits = [&](const TextSetting& s) {
+        const TextCache::Entry& e = TextCache::Get(f, text, s, false);
+        return e.height <= maxHeight && (horizontalOverflow != Overflow::Wrap || e.width <= std::max(s.wrapWidth, 1));
+    };
     if (resizeTextForBestFit) {
         const int minPx = std::max(1, int(std::lround(float(resizeTextMinSize) * scale)));
-        while (setting.pixelSize > minPx) {
-            auto [w, h] = TextRasterizer::Measure(f, text, setting);
-            const bool fitsWidth = horizontalOverflow == Overflow::Overflow ? true : w <= std::max(setting.wrapWidth, 1);
-            if (h <= maxHeight && fitsWidth) break;
+        while (setting.pixelSize > minPx && !fits(setting))
             setting.pixelSize = std::max(minPx, setting.pixelSize - std::max(1, setting.pixelSize / 16));
-        }
     }
-    if (verticalOverflow == Overflow::Overflow) return text;
-    // Drop the lines that do not fit the rectangle's height (always keep the first).
+    if (verticalOverflow == Overflow::Overflow || TextCache::Get(f, text, setting, false).height <= maxHeight) return text;
+    // Drop the lines that do not fit the rectangle's height (the first always stays).
     const std::vector<std::string> lines = TextRasterizer::BreakLines(f, text, setting);
     const int lineHeight = TextRasterizer::LineHeight(f, setting);
-    auto [w1, glyphHeight] = TextRasterizer::Measure(f, lines.empty() ? std::string() : lines[0], setting);
-    (void)w1;
-    size_t fit = lines.size();
-    if (lineHeight > 0 && int(lines.size() - 1) * lineHeight + glyphHeight > maxHeight)
-        fit = size_t(std::max(0, (maxHeight - glyphHeight) / lineHeight) + 1);
+    const int glyphHeight = TextCache::Get(f, lines.empty() ? std::string() : lines[0], setting, false).height;
+    const size_t fit = size_t(std::max(0, (maxHeight - glyphHeight) / std::max(1, lineHeight)) + 1);
     if (fit >= lines.size()) return text;
     std::string kept;
     for (size_t i = 0; i < fit; ++i) kept += (i ? "\n" : "") + lines[i];

@@ -46,12 +46,9 @@ void RenderFrame() {
 }  // namespace
 
 void UiSystem::Install(Runtime& runtime, RenderBackend* backend) {
+    // Each runtime attaches its backend once, when it is made; a new runtime may sit where an old
+    // one was, so every call hooks in afresh.
     State& s = S();
-    if (s.runtime == &runtime) {
-        // Already hooked into this runtime: only the backend changes.
-        s.backend = backend ? backend : s.null.get();
-        return;
-    }
     s.runtime = &runtime;
     s.events = std::make_unique<EventSystem>();
     if (!s.null) s.null = std::make_unique<NullRenderBackend>();

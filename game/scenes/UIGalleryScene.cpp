@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/app/Screen.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -99,6 +100,21 @@ public:
             }
         }
         texture->Apply();
+    }
+};
+
+// Keeps a camera's viewport on a user-interface element, so the view sits in the layout however the
+// canvas is scaled or letter-boxed.
+class ViewportOnElement : public Behaviour {
+public:
+    Ref<RectTransform> element;
+    void LateUpdate() override {
+        auto* camera = GetComponent<Camera>();
+        if (!camera || !element || Screen::width() <= 0 || Screen::height() <= 0) return;
+        Vector2 c[4];
+        Canvas::ScreenCorners(*element, c);
+        const float w = float(Screen::width()), h = float(Screen::height());
+        camera->rect = Rect(c[0].x / w, c[0].y / h, (c[2].x - c[0].x) / w, (c[2].y - c[0].y) / h);
     }
 };
 
@@ -202,20 +218,24 @@ void BuildScene() {
     ring->SetWidth(0.04f);
     ring->SetColor(Color(1, 1, 1, 0.7f));
 
-    // A second camera looks at the row from the side, in a small viewport at the bottom right.
+    // A second camera looks at the row from the side, in a small viewport at the bottom right (the
+    // layout's "SideView" element).
     GameObject* sideObject = GameObject::Create("Side Camera");
     sideObject->transform()->SetPosition({5.5f, 3.2f, -6.5f});
     sideObject->transform()->LookAt({0.2f, 2.6f, 0});
     auto* side = sideObject->AddComponent<Camera>();
-    side->rect = Rect(0.522f, 0.017f, 0.448f, 0.2f);
     side->depth = 1;
     side->clearFlags = CameraClearFlags::SolidColor;
     side->backgroundColor = Color(0.07f, 0.09f, 0.17f, 1);
     side->fieldOfView = 40;
 
     GameObject* canvasObject = GameObject::CreateWith<RectTransform>("Canvas");
-    canvasObject->AddComponent<Canvas>()->sortingOrder = 1;
-    Layouts::Instantiate("UIGallery", canvasObject->transform());
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    canvas->sortingOrder = 1;
+    canvas->scaleMode = CanvasScaleMode::Fit;  // letter-boxed in windows of another shape
+    GameObject* layout = Layouts::Instantiate("UIGallery", canvasObject->transform());
+    sideObject->AddComponent<ViewportOnElement>()->element =
+        layout->transform()->Find("SideView")->gameObject()->transformAs<RectTransform>();
 }
 
 }  // namespace

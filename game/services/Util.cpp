@@ -5,6 +5,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/TextUtil.h"
 #include "engine/core/Transform.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace korvane {
 
@@ -26,6 +27,9 @@ void SetComponent(Transform* t, Get get, Set set, float Vector3::*component, flo
 const std::string& Util::JpEn(const std::string& jp, const std::string& en) { return IsJapanese() ? jp : en; }
 
 bool Util::IsJapanese() { return engine::Application::IsJapanese(); }
+
+float Util::Time(const engine::VideoPlayer* vp) { return vp ? (float)vp->time() : 0.0f; }
+float Util::TotalTime(const engine::VideoPlayer* vp) { return vp ? (float)vp->length() : 0.0f; }
 
 void Util::Log(std::string_view text) { engine::Debug::Log(text); }
 void Util::LogWarning(std::string_view text) { engine::Debug::LogWarning(text); }

@@ -9,6 +9,7 @@
 namespace engine {
 class Behaviour;
 class Transform;
+class VideoPlayer;
 }  // namespace engine
 
 namespace korvane {
@@ -39,6 +40,10 @@ public:
     static bool IsNotNullWS(std::string_view text) { return !IsNullWS(text); }
     // Replaces every "&amp;" with "&" and nothing else.
     static std::string HtmlDecode(std::string_view text);
+
+    // A video player's current time and length, as floats (seconds); 0 without a player.
+    static float Time(const engine::VideoPlayer* vp);
+    static float TotalTime(const engine::VideoPlayer* vp);
 
     // One coordinate of a transform's world position, local position or local scale.
     static float PosX(const engine::Transform* t);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,13 +34,24 @@ TEST(SaveCrashTest, KillingTheWriterNeverLeavesAnUnloadableFile) {
     EJSaveData::SetString("payload", PayloadFor(0));
     ASSERT_TRUE(EJSaveData::Save());
 
+    const std::string file = EJSaveData::savedatabase().Path() + EJSaveData::savedatabase().FileName();
+    // Each completed save renames a new file over the old one, so the inode tells that one landed.
+    auto inodeOf = [&file] {
+        struct stat info {};
+        return stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> delayUs(200, 30000);
     int lastCounter = 0;
     for (int round = 0; round < 40; ++round) {
+        const ino_t before = inodeOf();
         const pid_t writer = fork();
         ASSERT_GE(writer, 0);
         if (writer == 0) SaveLoop();
+        // Kill only after the writer has landed at least one save, at a random moment of a later one.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (inodeOf() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         ASSERT_EQ(kill(writer, SIGKILL), 0);
         int status = 0;
@@ -51,14 +63,14 @@ TEST(SaveCrashTest, KillingTheWriterNeverLeavesAnUnloadableFile) {
         engine::DebugCapture log;
         const int counter = EJSaveData::GetInt("counter", -1);
         EXPECT_FALSE(log.Contains("cannot be read")) << "round " << round;
-        ASSERT_GE(counter, lastCounter) << "round " << round;
+        ASSERT_GT(counter, lastCounter) << "round " << round;
         EXPECT_EQ(EJSaveData::GetString("payload"), PayloadFor(counter)) << "round " << round;
         lastCounter = counter;
         for (const auto& entry : std::filesystem::directory_iterator(store.dir().path()))
             EXPECT_EQ(entry.path().filename().string().find(".unreadable-"), std::string::npos);
     }
-    // The writers did save between the kills.
-    EXPECT_GT(lastCounter, 40);
+    // Every round landed at least one save before its kill.
+    EXPECT_GE(lastCounter, 40);
 }
 
 }  // namespace

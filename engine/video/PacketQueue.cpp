@@ -1,0 +1,81 @@
+#include "engine/video/PacketQueue.h"
+
+#include "engine/video/FfmpegIncludes.h"
+
+namespace engine {
+
+PacketQueue::~PacketQueue() { Clear(); }
+
+void PacketQueue::PushPacket(AVPacket* packet, uint64_t serial, double durationSeconds) {
+    std::lock_guard lock(mutex_);
+    if (aborted_) {
+        av_packet_free(&packet);
+        return;
+    }
+    items_.push_back(Item{Kind::Packet, packet, serial, 0.0, 1.0});
+    durations_.push_back(durationSeconds);
+    ++packets_;
+    bytes_ += packet->size;
+    duration_ += durationSeconds;
+    available_.notify_one();
+}
+
+void PacketQueue::PushMarker(Kind kind, uint64_t serial, double target, double tempo) {
+    std::lock_guard lock(mutex_);
+    items_.push_back(Item{kind, nullptr, serial, target, tempo});
+    durations_.push_back(0.0);
+    available_.notify_one();
+}
+
+bool PacketQueue::Pop(Item& item) {
+    std::unique_lock lock(mutex_);
+    available_.wait(lock, [&] { return aborted_ || !items_.empty(); });
+    if (aborted_) return false;
+    item = items_.front();
+    items_.pop_front();
+    const double d = durations_.front();
+    durations_.pop_front();
+    if (item.packet) {
+        --packets_;
+        bytes_ -= item.packet->size;
+        duration_ -= d;
+    }
+    return true;
+}
+
+void PacketQueue::Clear() {
+    std::lock_guard lock(mutex_);
+    for (Item& item : items_) Free(item);
+    items_.clear();
+    durations_.clear();
+    packets_ = 0;
+    bytes_ = 0;
+    duration_ = 0.0;
+}
+
+void PacketQueue::Abort() {
+    std::lock_guard lock(mutex_);
+    aborted_ = true;
+    available_.notify_all();
+}
+
+void PacketQueue::Free(Item& item) {
+    if (item.packet) av_packet_free(&item.packet);
+}
+
+int PacketQueue::count() const {
+    std::lock_guard lock(mutex_);
+    return packets_;
+}
+
+int64_t PacketQueue::bytes() const {
+    std::lock_guard lock(mutex_);
+    return bytes_;
+}
+
+double PacketQueue::durationSeconds() const {
+    std::lock_guard lock(mutex_);
+    return duration_;
+}
+
+}  // namespace engine

@@ -1,0 +1,288 @@
+#include "engine/video/VideoPlayer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSampleQueue.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Runtime.h"
+#include "engine/video/MediaDecoder.h"
+
+namespace engine {
+
+namespace {
+
+// Headless: the longest a frame waits for the decoder (opening, a picture, after a seek); a
+// stalled decoder fails the frame's wait instead of hanging the run.
+constexpr double kHeadlessWaitSeconds = 10.0;
+// Sound decoded ahead of the mixer: 170 ms at 48 kHz, enough to ride out a busy decoder thread.
+constexpr int kSoundQueueFrames = 8192;
+constexpr float kMaxSpeed = 4.0f;
+
+bool Headless() {
+    Runtime* runtime = Runtime::Current();
+    return runtime && runtime->backend().IsHeadless();
+}
+
+}  // namespace
+
+VideoPlayer::VideoPlayer() = default;
+
+VideoPlayer::~VideoPlayer() { Release(); }
+
+void VideoPlayer::SetTargetAudioSource(AudioSource* source) {
+    audioSource_ = source;
+    audioSourceChosen_ = true;
+}
+
+void VideoPlayer::SetMasterClock(VideoPlayer* master) { master_ = master != this ? master : nullptr; }
+
+AudioSource* VideoPlayer::targetAudioSource() const {
+    if (audioSourceChosen_) return audioSource_.get();
+    return gameObject() ? GetComponent<AudioSource>() : nullptr;
+}
+
+bool VideoPlayer::soundOut() const { return sound_ && audioSource_ && decoder_ && decoder_->info().hasAudio; }
+
+double VideoPlayer::WallNow() const {
+    Runtime* runtime = Runtime::Current();
+    return runtime ? runtime->backend().RealtimeSeconds() : AudioMixer::SteadySeconds();
+}
+
+void VideoPlayer::Prepare() {
+    if (state_ != State::Idle && state_ != State::Failed) return;
+    Release();
+    error_.clear();
+    frameTime_ = NAN;
+    heldTime_ = 0.0;
+    resumeFloor_ = -1.0;
+    awaitingSeek_ = false;
+    if (url.empty()) {
+        error_ = "no URL to play";
+        state_ = State::Failed;
+        if (error_ != loggedError_) Debug::LogWarning("VideoPlayer: " + error_);
+        loggedError_ = error_;
+        return;
+    }
+    MediaDecoder::Options options;
+    options.url = url;
+    options.httpHeaders = httpHeaders;
+    options.decodeVideo = !audioOnly;
+    options.tempo = speed_ > 0.0f ? speed_ : 1.0;
+    AudioSource* source = audioOutputMode == AudioOutputMode::AudioSource ? targetAudioSource() : nullptr;
+    options.decodeAudio = source != nullptr;
+    if (source) {
+        sound_ = std::make_shared<AudioSampleQueue>(kSoundQueueFrames);
+        options.audio = sound_;
+        audioSource_ = source;
+        source->Stop();
+        source->SetStream(sound_);
+    }
+    decoder_ = std::make_unique<MediaDecoder>(std::move(options));
+    state_ = State::Preparing;
+}
+
+bool VideoPlayer::isPrepared() const {
+    return state_ == State::Prepared || state_ == State::Playing || state_ == State::Paused || state_ == State::Ended;
+}
+
+void VideoPlayer::PollPreparation() {
+    if (Headless()) {
+        // Preparation ends in a reproducible frame: the one after Prepare.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kHeadlessWaitSeconds);
+        while (decoder_->state() == MediaDecoder::State::Opening && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    switch (decoder_->state()) {
+        case MediaDecoder::State::Opening: return;
+        case MediaDecoder::State::Failed:
+            error_ = decoder_->error();
+            if (error_ != loggedError_) Debug::LogWarning("VideoPlayer: " + error_);
+            loggedError_ = error_;
+            Release();
+            state_ = State::Failed;
+            playWhenReady_ = false;
+            return;
+        case MediaDecoder::State::Ready: break;
+    }
+    const MediaInfo& info = decoder_->info();
+    loggedError_.clear();
+    length_ = info.length;
+    seekable_ = info.seekable;
+    width_ = info.width;
+    height_ = info.height;
+    if (info.hasVideo) texture_ = Texture::Create(width_, height_);
+    state_ = State::Prepared;
+    if (playWhenReady_) {
+        playWhenReady_ = false;
+        Play();
+    }
+}
+
+void VideoPlayer::Play() {
+    switch (state_) {
+        case State::Idle:
+        case State::Failed:
+            playWhenReady_ = true;
+            Prepare();
+            return;
+        case State::Preparing: playWhenReady_ = true; return;
+        case State::Playing: return;
+        case State::Ended:
+            decoder_->Seek(0.0, speed_ > 0.0f ? speed_ : decoder_->tempo());
+            heldTime_ = 0.0;
+            awaitingSeek_ = !soundOut();
+            break;
+        case State::Prepared:
+        case State::Paused: break;
+    }
+    resumeFloor_ = state_ == State::Paused ? heldTime_ : -1.0;
+    StartClock(heldTime_);
+    state_ = State::Playing;
+    if (soundOut() && speed_ > 0.0f) audioSource_->Play();
+}
+
+void VideoPlayer::StartClock(double from) {
+    anchorMedia_ = from;
+    anchorWall_ = WallNow();
+    heldTime_ = from;
+}
+
+void VideoPlayer::Pause() {
+    if (state_ == State::Preparing) playWhenReady_ = false;
+    if (state_ != State::Playing) return;
+    heldTime_ = time();
+    state_ = State::Paused;
+    if (soundOut()) audioSource_->Pause();
+}
+
+void VideoPlayer::Stop() {
+    Release();
+    state_ = State::Idle;
+    playWhenReady_ = false;
+    heldTime_ = 0.0;
+    frameTime_ = NAN;
+    awaitingSeek_ = false;
+}
+
+void VideoPlayer::Release() {
+    if (AudioSource* source = audioSource_.get(); source && sound_) {
+        source->Stop();
+        source->SetStream(nullptr);
+    }
+    decoder_.reset();
+    sound_.reset();
+    texture_.reset();
+}
+
+bool VideoPlayer::isPlaying() const { return state_ == State::Playing; }
+bool VideoPlayer::isPaused() const { return state_ == State::Paused; }
+
+double VideoPlayer::time() const {
+    if (const VideoPlayer* master = master_.get(); master && master->isPrepared()) {
+        const double t = master->time();
+        return length_ > 0.0 ? std::min(t, length_) : t;
+    }
+    if (state_ != State::Playing || awaitingSeek_ || speed_ == 0.0f) return heldTime_;
+    double t = soundOut() ? sound_->clock().HeardAt(AudioMixer::I().Now())
+                          : anchorMedia_ + (WallNow() - anchorWall_) * (double)speed_;
+    if (resumeFloor_ >= 0.0) t = std::max(t, resumeFloor_);
+    if (length_ > 0.0) t = std::min(t, length_);
+    return t;
+}
+
+double VideoPlayer::length() const { return length_; }
+float VideoPlayer::playbackSpeed() const { return speed_; }
+
+void VideoPlayer::SetPlaybackSpeed(float speed) {
+    speed = std::clamp(speed, 0.0f, kMaxSpeed);
+    if (speed == speed_) return;
+    const double now = time();
+    const float old = speed_;
+    speed_ = speed;
+    if (soundOut() && speed > 0.0f) {
+        // The sound's tempo is fixed per decoding run: restart it here at the new tempo, so the
+        // media time of every sample stays exact.
+        if (std::abs(speed - decoder_->tempo()) > 1e-6f) decoder_->Seek(now, speed);
+    }
+    if (state_ != State::Playing) return;
+    StartClock(now);
+    resumeFloor_ = -1.0;
+    if (soundOut()) {
+        if (speed == 0.0f) audioSource_->Pause();
+        else if (old == 0.0f) audioSource_->Play();
+    }
+}
+
+bool VideoPlayer::canSetTime() const {
+    const VideoPlayer* master = master_.get();
+    return isPrepared() && seekable_ && (!master || master->canSetTime());
+}
+
+void VideoPlayer::SetTime(double seconds) {
+    if (!canSetTime()) return;
+    // A picture that follows a sound player moves with it.
+    if (VideoPlayer* master = master_.get()) master->SetTime(seconds);
+    seconds = std::clamp(seconds, 0.0, length_ > 0.0 ? length_ : seconds);
+    decoder_->Seek(seconds, speed_ > 0.0f ? speed_ : decoder_->tempo());
+    StartClock(seconds);
+    resumeFloor_ = -1.0;
+    // Without sound the clock waits for the target's picture; with sound the sound's clock holds
+    // at the target until its samples play.
+    awaitingSeek_ = !soundOut() && decoder_->info().hasVideo;
+    if (state_ == State::Ended) state_ = State::Paused;
+}
+
+std::shared_ptr<Texture> VideoPlayer::texture() const { return texture_; }
+
+void VideoPlayer::Update() {
+    if (state_ == State::Preparing) PollPreparation();
+    if (!decoder_ || !isPrepared()) return;
+    PictureQueue& pictures = decoder_->pictures();
+    if (awaitingSeek_) {
+        if (Headless()) pictures.WaitForFirst(kHeadlessWaitSeconds);
+        if (!pictures.empty() || pictures.drained()) {
+            awaitingSeek_ = false;
+            StartClock(heldTime_);
+        }
+    }
+    ShowDuePicture();
+    if (resumeFloor_ >= 0.0 && sound_ && sound_->clock().HeardAt(AudioMixer::I().Now()) > resumeFloor_) resumeFloor_ = -1.0;
+    CheckEnd();
+}
+
+void VideoPlayer::ShowDuePicture() {
+    if (!texture_ || awaitingSeek_) return;
+    // A picture whose time equals the clock's up to rounding is due.
+    auto picture = decoder_->pictures().TakeDue(time() + 1e-6, Headless() ? kHeadlessWaitSeconds : 0.0);
+    if (!picture) return;
+    texture_->SetPixels(picture->rgba.data(), picture->width, picture->height);
+    frameTime_ = picture->time;
+    decoder_->pictures().Recycle(std::move(picture->rgba));
+}
+
+void VideoPlayer::CheckEnd() {
+    if (state_ != State::Playing || awaitingSeek_) return;
+    const MediaInfo& info = decoder_->info();
+    if (info.hasVideo && !decoder_->pictures().drained()) return;
+    bool heardAll;
+    if (soundOut()) {
+        const AudioStreamClock clock = sound_->clock();
+        heardAll = sound_->drained() && clock.wallEnd <= AudioMixer::I().Now();
+    } else {
+        heardAll = length_ <= 0.0 || time() >= length_;
+    }
+    if (!heardAll) return;
+    heldTime_ = time();
+    state_ = State::Ended;
+    if (soundOut()) audioSource_->Pause();
+}
+
+void VideoPlayer::OnDisable() { Stop(); }
+
+void VideoPlayer::OnDestroy() { Release(); }
+
+}  // namespace engine

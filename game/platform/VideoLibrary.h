@@ -1,0 +1,43 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/platform/StreamSources.h"
+
+namespace korvane {
+
+// Videos on this machine, found before any network lookup: the library folder (the setting
+// "videoLibraryFolder", relative to the data folder unless absolute; files named
+// "<id>.mp4|webm|mkv") and the bundled demo videos (the setting "bundledVideoFolder", by default
+// the build's media folder, listed in its demo-videos.json).
+class VideoLibrary {
+public:
+    struct BundledVideo {
+        std::string id;
+        std::string title;
+        float lengthSec = 0;
+        std::string file;    // absolute path
+        std::string onsets;  // absolute path of the onset list (seconds, one per line)
+    };
+
+    static std::string LibraryFolder();
+    static std::string BundledFolder();
+    static std::vector<BundledVideo> Bundled();
+
+    // The library file of `videoID`, then the bundled one; none when neither exists.
+    static std::optional<StreamSources> Find(std::string_view videoID);
+
+    // Copies a local video file into the library under an id made from its contents (the same
+    // file always gets the same id), unless it is there already. The id, or none with the reason
+    // in *error.
+    static std::optional<std::string> AddFile(const std::string& path, std::string* error = nullptr);
+
+    // True for the 11 characters of the video service's id alphabet [A-Za-z0-9_-].
+    static bool IsVideoID(std::string_view text);
+    // The "v" value of a watch address when it is a video id; none otherwise.
+    static std::optional<std::string> IdOfWatchUrl(std::string_view url);
+};
+
+}  // namespace korvane

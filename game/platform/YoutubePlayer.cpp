@@ -1,0 +1,187 @@
+#include "game/platform/YoutubePlayer.h"
+
+#include <thread>
+
+#include "engine/app/BuildSettings.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "game/platform/VideoLibrary.h"
+#include "game/platform/YtDlp.h"
+
+namespace korvane {
+
+using engine::VideoPlayer;
+
+// Shared with the worker thread: it posts its result only while the component still wants it.
+struct YoutubePlayer::Pending {
+    std::mutex mutex;
+    bool cancelled = false;
+    engine::Runtime* runtime = nullptr;
+};
+
+YoutubePlayer::~YoutubePlayer() { CancelPending(); }
+
+void YoutubePlayer::Awake() {
+    // One child object per stream, each with its player and the source its sound plays on.
+    auto make = [&](const char* name, bool soundOnly) {
+        engine::GameObject* child = engine::GameObject::Create(name, transform());
+        child->AddComponent<engine::AudioSource>();
+        VideoPlayer* player = child->AddComponent<VideoPlayer>();
+        player->audioOnly = soundOnly;
+        return player;
+    };
+    videoPlayer_ = make("VideoPlayer", false);
+    audioPlayer_ = make("AudioPlayer", true);
+}
+
+void YoutubePlayer::PreloadVideo(const std::string& watchUrl) { Resolve(watchUrl, false); }
+
+void YoutubePlayer::PlayVideo(const std::string& watchUrl) { Resolve(watchUrl, true); }
+
+void YoutubePlayer::Resolve(const std::string& watchUrl, bool play) {
+    if (!videoPlayer_) return;
+    playWhenPrepared_ = play;
+    pauseRequested_ = false;
+    const bool same = watchUrl == watchUrl_;
+    if (same && resolution_ == Resolution::Resolving) return;  // the run in flight answers this too
+    if (same && resolution_ == Resolution::Resolved) {
+        // Already resolved: a retry only re-prepares a player that failed.
+        UseSources(sources_, play);
+        return;
+    }
+    CancelPending();
+    watchUrl_ = watchUrl;
+    const auto id = VideoLibrary::IdOfWatchUrl(watchUrl);
+    if (!id) {
+        resolution_ = Resolution::Failed;
+        LogOnce(watchUrl, "not a video address");
+        return;
+    }
+    if (auto local = VideoLibrary::Find(*id)) {
+        OnResolved(watchUrl, true, *local, "");
+        return;
+    }
+    resolution_ = Resolution::Resolving;
+    auto pending = std::make_shared<Pending>();
+    pending->runtime = &engine::Runtime::I();
+    pending_ = pending;
+    const std::string tool = engine::BuildSettings::GetString("ytDlpPath", "yt-dlp");
+    const double timeout = engine::BuildSettings::GetFloat("ytDlpTimeoutSec", 30.0f);
+    engine::Ref<YoutubePlayer> self(this);
+    std::thread([pending, tool, timeout, watchUrl, self] {
+        const YtDlp::Result result = YtDlp::Resolve(tool, watchUrl, timeout);
+        std::lock_guard lock(pending->mutex);
+        if (pending->cancelled) return;
+        pending->runtime->Post([pending, self, watchUrl, result] {
+            if (YoutubePlayer* player = self.get(); player && player->pending_ == pending)
+                player->OnResolved(watchUrl, result.ok, result.sources, result.error);
+        });
+    }).detach();
+}
+
+void YoutubePlayer::OnResolved(const std::string& watchUrl, bool ok, const StreamSources& sources, const std::string& error) {
+    pending_.reset();
+    if (!ok) {
+        resolution_ = Resolution::Failed;
+        LogOnce(watchUrl, error);
+        return;
+    }
+    resolution_ = Resolution::Resolved;
+    engine::Debug::Log("YoutubePlayer: " + watchUrl + " found (" + sources.origin + ", " +
+                       (sources.soundUrl.empty() ? "one stream)" : "picture and sound)"));
+    UseSources(sources, playWhenPrepared_);
+}
+
+void YoutubePlayer::UseSources(const StreamSources& sources, bool play) {
+    VideoPlayer* picture = videoPlayer_.get();
+    VideoPlayer* sound = audioPlayer_.get();
+    if (!picture || !sound) return;
+    const bool changed = sources.pictureUrl != sources_.pictureUrl || sources.soundUrl != sources_.soundUrl;
+    sources_ = sources;
+    resolution_ = Resolution::Resolved;
+    playWhenPrepared_ = play;
+    if (changed) {
+        picture->Stop();
+        sound->Stop();
+    }
+    picture->url = sources.pictureUrl;
+    picture->httpHeaders = sources.httpHeaders;
+    sound->url = sources.soundUrl;
+    sound->httpHeaders = sources.httpHeaders;
+    // With a sound stream of its own the picture plays silently on the sound's clock.
+    picture->audioOutputMode = separateSound() ? VideoPlayer::AudioOutputMode::None : VideoPlayer::AudioOutputMode::AudioSource;
+    picture->SetMasterClock(separateSound() ? sound : nullptr);
+    // The sound is prepared first and the picture after it (in Update), so a prepared picture
+    // player means both are ready to start together.
+    if (separateSound()) {
+        if (!sound->isPrepared()) sound->Prepare();
+    } else if (!picture->isPrepared()) {
+        picture->Prepare();
+    }
+}
+
+void YoutubePlayer::Update() {
+    VideoPlayer* picture = videoPlayer_.get();
+    VideoPlayer* sound = audioPlayer_.get();
+    if (!picture || !sound || resolution_ != Resolution::Resolved) return;
+    if (separateSound() && sound->isPrepared() && !picture->isPrepared() && !picture->isFailed()) picture->Prepare();
+    if (separateSound()) {
+        // The speed set on either player (the clock sets the picture's, then the precise one's)
+        // applies to the sound, which carries the clock.
+        const float p = picture->playbackSpeed(), s = sound->playbackSpeed();
+        if (p != s) {
+            if (p != syncedSpeed_) sound->SetPlaybackSpeed(p);
+            else picture->SetPlaybackSpeed(s);
+        }
+        syncedSpeed_ = sound->playbackSpeed();
+    }
+    if (playWhenPrepared_ && picture->isPrepared() && (!separateSound() || sound->isPrepared())) {
+        playWhenPrepared_ = false;
+        PlayPreloaded();
+    }
+}
+
+void YoutubePlayer::PlayPreloaded() {
+    pauseRequested_ = false;
+    if (VideoPlayer* sound = audioPlayer_.get(); sound && separateSound()) sound->Play();
+    if (VideoPlayer* picture = videoPlayer_.get()) picture->Play();
+}
+
+void YoutubePlayer::Pause() {
+    pauseRequested_ = true;
+    playWhenPrepared_ = false;
+    if (VideoPlayer* sound = audioPlayer_.get(); sound && separateSound()) sound->Pause();
+    if (VideoPlayer* picture = videoPlayer_.get()) picture->Pause();
+}
+
+void YoutubePlayer::Resume() {
+    if (!pauseRequested_) return;
+    PlayPreloaded();
+}
+
+void YoutubePlayer::Stop() {
+    CancelPending();
+    pauseRequested_ = false;
+    playWhenPrepared_ = false;
+    if (resolution_ == Resolution::Resolving) resolution_ = Resolution::None;
+    if (VideoPlayer* sound = audioPlayer_.get()) sound->Stop();
+    if (VideoPlayer* picture = videoPlayer_.get()) picture->Stop();
+}
+
+void YoutubePlayer::OnDestroy() { Stop(); }
+
+void YoutubePlayer::CancelPending() {
+    const std::shared_ptr<Pending> pending = std::move(pending_);
+    if (!pending) return;
+    std::lock_guard lock(pending->mutex);
+    pending->cancelled = true;  // a run still going is left to end by its time limit; its answer is dropped
+}
+
+void YoutubePlayer::LogOnce(const std::string& videoKey, const std::string& reason) {
+    if (logged_.insert(videoKey + "\n" + reason).second)
+        engine::Debug::LogWarning("YoutubePlayer: cannot resolve " + videoKey + ": " + reason);
+}
+
+}  // namespace korvane

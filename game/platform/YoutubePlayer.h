@@ -1,0 +1,72 @@
+#pragma once
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "game/platform/StreamPlayer.h"
+#include "game/platform/StreamSources.h"
+
+namespace korvane {
+
+// The stream player of the game. A watch address is resolved without blocking the frame loop:
+// first the video library and the bundled demo videos (VideoLibrary), then yt-dlp as a child
+// process on a worker thread (its path is the setting "ytDlpPath", its time limit
+// "ytDlpTimeoutSec"). A muxed stream plays on the picture player alone; separate streams play
+// the picture on the picture player, following the clock of the sound player.
+//
+// A resolution that fails (no network, an unknown id, no yt-dlp) leaves the players unprepared,
+// like a stream that is still loading, so a caller's retry loop simply goes on; each reason is
+// logged once per video, however often it recurs.
+class YoutubePlayer : public StreamPlayer {
+public:
+    enum class Resolution { None, Resolving, Resolved, Failed };
+
+    ~YoutubePlayer() override;
+
+    void PreloadVideo(const std::string& watchUrl) override;
+    void PlayPreloaded() override;
+    void PlayVideo(const std::string& watchUrl) override;
+    void Pause() override;
+    void Resume() override;
+    bool pauseRequested() const override { return pauseRequested_; }
+    void Stop() override;
+    engine::VideoPlayer* videoPlayer() const override { return videoPlayer_.get(); }
+    engine::VideoPlayer* audioPlayer() const override { return audioPlayer_.get(); }
+
+    // Plays resolved streams (what a resolution ends with; also how a caller plays sources it
+    // found itself). With `play` they start as soon as they are prepared.
+    void UseSources(const StreamSources& sources, bool play);
+
+    Resolution resolution() const { return resolution_; }
+    const std::string& watchUrl() const { return watchUrl_; }
+    const StreamSources& sources() const { return sources_; }
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    struct Pending;  // a yt-dlp run that may outlive this component
+
+    void Resolve(const std::string& watchUrl, bool play);
+    void OnResolved(const std::string& watchUrl, bool ok, const StreamSources& sources, const std::string& error);
+    void LogOnce(const std::string& videoKey, const std::string& reason);
+    void CancelPending();
+    bool separateSound() const { return !sources_.soundUrl.empty(); }
+
+    engine::Ref<engine::VideoPlayer> videoPlayer_;
+    engine::Ref<engine::VideoPlayer> audioPlayer_;
+    std::string watchUrl_;
+    StreamSources sources_;
+    Resolution resolution_ = Resolution::None;
+    bool playWhenPrepared_ = false;
+    bool pauseRequested_ = false;
+    float syncedSpeed_ = 1.0f;  // the speed both players had after the last frame
+    std::shared_ptr<Pending> pending_;
+    static inline std::set<std::string> logged_;  // video + reason pairs already logged
+};
+
+}  // namespace korvane

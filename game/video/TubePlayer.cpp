@@ -1,0 +1,164 @@
+#include "game/video/TubePlayer.h"
+
+#include "engine/core/Time.h"
+#include "game/persistence/EJSaveData.h"
+#include "game/persistence/SaveKey.h"
+#include "game/playfield/Rand.h"
+#include "game/services/Util.h"
+#include "game/video/YoutubePlayerExtension.h"
+#include "game/video/YoutubeUrl.h"
+
+namespace korvane {
+
+using engine::Time;
+
+TubePlayer* TubePlayer::I = nullptr;
+
+namespace {
+
+const char* State(const engine::VideoPlayer* player) {
+    if (!player) return "none";
+    if (player->isPlaying()) return "playing";
+    if (player->isPaused()) return "paused";
+    return player->isPrepared() ? "prepared" : "not prepared";
+}
+
+}  // namespace
+
+void TubePlayer::Awake() {
+    if (I && I != this) Util::Log("TupePlayer duplicated!");
+    I = this;
+    TakePlayers();
+    if (autoPlayVid) PlayVideo(EJSaveData::GetString(SaveKey::vid), false);
+}
+
+void TubePlayer::TakePlayers() {
+    youtubePlayer = GetComponent<StreamPlayer>();
+    if (!youtubePlayer) return;
+    vPlayer = youtubePlayer->videoPlayer();
+    aPlayer = youtubePlayer->audioPlayer();
+    if (!vp) vp = vPlayer;
+}
+
+void TubePlayer::OnDestroy() {
+    if (I == this) I = nullptr;
+    if (StreamPlayer* player = youtubePlayer.get()) player->Stop();
+}
+
+void TubePlayer::PlayVideo(const std::string& vid, bool analyzePlay) {
+    videoID = vid;
+    if (analyzePlay && seams.analyzerPlay) {
+        seams.analyzerPlay(vid, [this] { ReadyToPlay(); });
+        return;
+    }
+    StartCoroutine(Prepare());
+}
+
+void TubePlayer::ReadyToPlay() { StartCoroutine(Prepare()); }
+
+float TubePlayer::Ratio() const { return seams.loadingPanel.ratio ? seams.loadingPanel.ratio() : 0.0f; }
+
+void TubePlayer::SetRatio(float ratio) {
+    if (seams.loadingPanel.setRatio) seams.loadingPanel.setRatio(ratio);
+}
+
+// Preloads, then waits for the picture player; a stream that does not become ready is preloaded
+// again every 3 to 4 s without end (the loading panel's cancel leaves).
+engine::Coroutine TubePlayer::Prepare() {
+    co_await engine::WaitForSeconds(0.06666667f);
+    TakePlayers();
+    StreamPlayer* player = youtubePlayer.get();
+    if (!player) co_return;
+    const std::string url = YoutubeUrl::GetVideoURL(videoID);
+    player->PreloadVideo(url);
+    float retryTime = 3.0f;
+    for (;;) {
+        if (vPlayer && vPlayer->isPrepared()) {
+            if (seams.loadingPanel.showPlayButtons) seams.loadingPanel.showPlayButtons([this](float speed) { OnPlay(speed); });
+            SetRatio(1.0f);
+            co_return;
+        }
+        const float ratio = Ratio();
+        if (ratio < 0.99f) SetRatio(ratio + Time::deltaTime() / 15.0f);
+        retryTime -= Time::deltaTime();
+        if (retryTime <= 0.0f) {
+            retryTime = 3.0f + (seams.randomFU ? seams.randomFU() : Rand::FU());
+            player->PreloadVideo(url);
+        }
+        co_await engine::NextFrame();
+    }
+}
+
+void TubePlayer::OnPlay(float speed) {
+    StreamPlayer* player = youtubePlayer.get();
+    if (!player) return;
+    player->PlayPreloaded();
+    adjustedSec = 0.0f;
+    sec = 0.0f;
+    if (vp) vp->SetPlaybackSpeed(speed);
+    if (seams.setGamePause) seams.setGamePause(false, speed);
+    else Time::SetTimeScale(speed);
+    vp = YoutubePlayerExtension::GetPrecisePlayer(player);
+    if (seams.setScreenPlayer) seams.setScreenPlayer(vPlayer.get());
+}
+
+// The clock eases toward the video time only in frames where the player reports a new, larger
+// time; after a backward seek it runs on frame time until the video catches up.
+void TubePlayer::Update() {
+    engine::VideoPlayer* player = vp.get();
+    if (Time::timeScale() > 0.0f && player) {
+        if (player->isPlaying() && Util::Time(player) > 0.0f) {
+            sec += Time::deltaTime();
+            const float videoTime = Util::Time(player);
+            if (videoTime > prevTime) {
+                prevTime = videoTime;
+                const float d = videoTime - sec;
+                if (d * d < ragAdjustRange * ragAdjustRange) sec += d * ragAdjustRatio;
+                else sec += d;
+            }
+        }
+        if (player->isPaused()) {
+            sec = Util::Time(player);
+            UpdateAdjustedSec(sec);
+            return;
+        }
+    }
+    UpdateAdjustedSec(sec);
+}
+
+float TubePlayer::UpdateAdjustedSec(float vsec) {
+    adjustedSec = (float)EJSaveData::GetInt(SaveKey::adjustFrame, 0) / 60.0f + vsec + deviceAdjustSec;
+    return adjustedSec;
+}
+
+void TubePlayer::SetPause(bool flag) {
+    if (vp) vp->SetPlaybackSpeed(Time::timeScale());
+    StreamPlayer* player = youtubePlayer.get();
+    if (!player) return;
+    if (flag) player->Pause();
+    else if (player->pauseRequested()) player->Resume();
+}
+
+bool TubePlayer::GetPause() const { return vp && vp->isPaused(); }
+
+void TubePlayer::Seek(float deltaTime, bool warp) {
+    engine::VideoPlayer* picture = vPlayer.get();
+    if (!picture || !picture->canSetTime()) {
+        Util::Log(std::string("Seek() unable v=") + State(picture) + " a=" + State(aPlayer.get()));
+        return;
+    }
+    const StreamPlayer* player = youtubePlayer.get();
+    const float t = (float)YoutubePlayerExtension::Time(player) + deltaTime;
+    if (t >= (float)YoutubePlayerExtension::TotalTime(player) - 2.0f) return;
+    picture->SetTime(t);
+    if (warp) {
+        sec = t;
+        UpdateAdjustedSec(t);
+    }
+}
+
+void TubePlayer::Stop() {
+    if (StreamPlayer* player = youtubePlayer.get()) player->Stop();
+}
+
+}  // namespace korvane

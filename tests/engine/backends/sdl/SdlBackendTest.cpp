@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "engine/app/Application.h"
+#include "engine/app/Screen.h"
+#include "engine/backends/sdl/SdlBackend.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "tests/support/TempDir.h"
+
+namespace engine {
+namespace {
+
+using korvane::test::TempDir;
+
+struct Notifications : Behaviour {
+    std::vector<std::string> heard;
+    void OnApplicationPause(bool paused) override { heard.push_back(paused ? "pause" : "resume"); }
+    void OnApplicationFocus(bool focused) override { heard.push_back(focused ? "focus" : "blur"); }
+};
+
+class SdlBackendTest : public ::testing::Test {
+protected:
+    SdlBackendTest() {
+        AppOptions options;
+        options.dataDir = dir.str();
+        Application::Initialize(options);
+        WindowOptions window;
+        window.width = 320;
+        window.height = 480;
+        window.vsync = false;
+        auto backend = std::make_unique<SdlBackend>(window);
+        sdl = backend.get();
+        runtime = std::make_unique<Runtime>(std::move(backend));
+    }
+    void Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = sdl->window().id();
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.windowID = sdl->window().id();
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
+    void Window(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = sdl->window().id();
+        e.window.event = event;
+        SDL_PushEvent(&e);
+    }
+    const Touch& OnlyTouch() {
+        EXPECT_EQ(Input::touchCount(), 1);
+        return Input::GetTouch(0);
+    }
+
+    TempDir dir;
+    SdlBackend* sdl = nullptr;
+    std::unique_ptr<Runtime> runtime;
+};
+
+TEST_F(SdlBackendTest, TheLeftMouseButtonIsFingerZero) {
+    ASSERT_EQ(Screen::width(), 320);
+    Mouse(SDL_MOUSEBUTTONDOWN, 100, 80);  // window coordinates run from the top
+    runtime->RunFrame();
+    EXPECT_EQ(OnlyTouch().phase, TouchPhase::Began);
+    EXPECT_EQ(OnlyTouch().fingerId, 0);
+    EXPECT_EQ(OnlyTouch().position, Vector2(100, 400));
+    EXPECT_EQ(OnlyTouch().deltaPosition, Vector2::zero);
+
+    Mouse(SDL_MOUSEMOTION, 110, 70);
+    runtime->RunFrame();
+    EXPECT_EQ(OnlyTouch().phase, TouchPhase::Moved);
+    EXPECT_EQ(OnlyTouch().deltaPosition, Vector2(10, 10));
+
+    runtime->RunFrame();
+    EXPECT_EQ(OnlyTouch().phase, TouchPhase::Stationary);
+
+    Mouse(SDL_MOUSEBUTTONUP, 110, 70);
+    runtime->RunFrame();
+    EXPECT_EQ(OnlyTouch().phase, TouchPhase::Ended);
+    EXPECT_EQ(OnlyTouch().position, Vector2(110, 410));
+    runtime->RunFrame();
+    EXPECT_EQ(Input::touchCount(), 0);
+
+    // A click inside one frame begins in it and ends in the next.
+    Mouse(SDL_MOUSEBUTTONDOWN, 5, 5);
+    Mouse(SDL_MOUSEBUTTONUP, 5, 5);
+    runtime->RunFrame();
+    EXPECT_EQ(OnlyTouch().phase, TouchPhase::Began);
+    runtime->RunFrame();
+    EXPECT_EQ(OnlyTouch().phase, TouchPhase::Ended);
+}
+
+TEST_F(SdlBackendTest, TouchScreenFingersGetSmallIdsAndPhases) {
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;  // 0..1 across the window, y from the top
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    };
+    finger(SDL_FINGERDOWN, 7001, 0.25f, 0.5f);
+    finger(SDL_FINGERDOWN, 7002, 0.75f, 0.25f);
+    runtime->RunFrame();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(80, 240));
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
+    EXPECT_EQ(Input::GetTouch(1).position, Vector2(240, 360));
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+
+    finger(SDL_FINGERMOTION, 7002, 0.75f, 0.5f);
+    finger(SDL_FINGERUP, 7001, 0.25f, 0.5f);
+    runtime->RunFrame();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(1).deltaPosition, Vector2(0, -120));
+
+    // The freed id 0 goes to the next finger; the held one keeps id 1.
+    finger(SDL_FINGERDOWN, 7003, 0.5f, 0.5f);
+    runtime->RunFrame();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 0);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+}
+
+TEST_F(SdlBackendTest, KeysTextFocusAndMinimising) {
+    auto* listener = GameObject::Create("Listener")->AddComponent<Notifications>();
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = sdl->window().id();
+    key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&key);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = sdl->window().id();
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "かな");
+    SDL_PushEvent(&text);
+    runtime->RunFrame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_EQ(Input::inputString(), "かな");
+    runtime->RunFrame();
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    EXPECT_EQ(Input::inputString(), "");
+
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);  // no change: no second notice
+    Window(SDL_WINDOWEVENT_MINIMIZED);
+    runtime->RunFrame();
+    Window(SDL_WINDOWEVENT_RESTORED);
+    Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    runtime->RunFrame();
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+}
+
+}  // namespace
+}  // namespace engine

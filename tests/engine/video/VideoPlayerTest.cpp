@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/DebugCapture.h"
+#include "engine/core/GameObject.h"
+#include "engine/video/VideoPlayer.h"
+#include "tests/support/HeadlessApp.h"
+
+namespace {
+
+using engine::AudioSource;
+using engine::GameObject;
+using engine::VideoPlayer;
+
+const std::string kHits = KORVANE_DEMO_MEDIA_DIR "/korvDemo001.mp4";
+constexpr int kRate = 48000;
+constexpr int kFramesPerStep = kRate / 60;
+constexpr double kStep = 1.0 / 60.0;
+constexpr double kFrameTime = 1.0 / 30.0;  // of the demo video
+
+std::vector<double> Onsets() {
+    std::ifstream in(KORVANE_DEMO_MEDIA_DIR "/korvDemo001.onsets.txt");
+    std::vector<double> times;
+    for (double t; in >> t;) times.push_back(t);
+    return times;
+}
+
+struct VideoPlayerTest : ::testing::Test {
+    korvane::test::HeadlessApp app;
+    GameObject* object = GameObject::Create("video");
+    AudioSource* speaker = object->AddComponent<AudioSource>();
+    VideoPlayer* player = object->AddComponent<VideoPlayer>();
+
+    void PrepareHits() {
+        player->url = kHits;
+        player->Prepare();
+        ASSERT_TRUE(app.RunUntil([&] { return player->isPrepared(); }, 3)) << player->error();
+    }
+    // The sound mixed in the last frame (the headless mixer mixes one step per frame).
+    std::vector<float> LastStepOfSound() {
+        std::vector<float> out(kFramesPerStep);
+        speaker->GetOutputData(out, 0);
+        return out;
+    }
+};
+
+TEST_F(VideoPlayerTest, PreparesShowsTheFirstPictureAndPlaysOnTheSimulatedClock) {
+    PrepareHits();
+    EXPECT_NEAR(player->length(), 60.0, 0.05);
+    EXPECT_TRUE(player->canSetTime());
+    ASSERT_TRUE(player->texture());
+    EXPECT_EQ(player->texture()->width(), 640);
+    EXPECT_EQ(player->texture()->height(), 360);
+    EXPECT_EQ(player->frameTime(), 0.0) << "a prepared player shows its first picture";
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(player->time(), 0.0);
+
+    player->Play();
+    for (int frame = 1; frame <= 90; ++frame) {
+        app.RunFrames(1);
+        // The listener's position is the sound consumed: exactly one step per frame.
+        ASSERT_NEAR(player->time(), frame * kStep, 1e-9) << frame;
+        ASSERT_NEAR(player->frameTime(), std::floor(player->time() / kFrameTime + 1e-9) * kFrameTime, 1e-9) << frame;
+    }
+    EXPECT_TRUE(player->isPlaying());
+}
+
+TEST_F(VideoPlayerTest, WithoutSoundTheClockIsTheSimulatedTimeTimesSpeed) {
+    player->audioOutputMode = VideoPlayer::AudioOutputMode::None;
+    PrepareHits();
+    player->Play();
+    app.RunFrames(30);
+    EXPECT_NEAR(player->time(), 0.5, 1e-9);
+    player->SetPlaybackSpeed(0.5f);
+    app.RunFrames(30);
+    EXPECT_NEAR(player->time(), 0.75, 1e-9);
+    for (float v : LastStepOfSound()) ASSERT_EQ(v, 0.0f) << "no sound goes to the source";
+}
+
+TEST_F(VideoPlayerTest, ASeekLandsWithinOneFrameOfItsTarget) {
+    PrepareHits();
+    player->Play();
+    app.RunFrames(10);
+    for (double target : {30.0, 12.345, 2.0, 47.51}) {
+        player->SetTime(target);
+        EXPECT_NEAR(player->time(), target, 1e-9) << "the clock moves at once";
+        app.RunFrames(1);
+        EXPECT_LE(player->frameTime(), player->time()) << target;
+        EXPECT_GT(player->frameTime() + kFrameTime, player->time()) << target;
+        EXPECT_NEAR(player->frameTime(), target, kFrameTime) << target;
+        // The sound starts on the sample nearest the target.
+        EXPECT_NEAR(player->time(), target + kStep, 0.5 / kRate) << "then runs on from the target";
+    }
+}
+
+TEST_F(VideoPlayerTest, PauseAndResumeTakeEffectInTheSameFrame) {
+    PrepareHits();
+    player->Play();
+    app.RunFrames(20);
+    player->Pause();
+    const double paused = player->time();
+    const double picture = player->frameTime();
+    EXPECT_TRUE(player->isPaused());
+    EXPECT_FALSE(player->isPlaying());
+    app.RunFrames(30);
+    EXPECT_EQ(player->time(), paused);
+    EXPECT_EQ(player->frameTime(), picture);
+    for (float v : LastStepOfSound()) ASSERT_EQ(v, 0.0f) << "paused: silence";
+
+    player->Play();
+    EXPECT_EQ(player->time(), paused);
+    app.RunFrames(1);
+    EXPECT_NEAR(player->time(), paused + kStep, 1e-9);
+    double energy = 0.0;
+    for (float v : LastStepOfSound()) energy += std::abs(v);
+    EXPECT_GT(energy, 1.0) << "the sound is back in the first frame after resuming";
+}
+
+// Half speed: a stretch of media takes twice the (simulated) wall time, the hits arrive at twice
+// their times and the bass keeps its 55 Hz.
+TEST_F(VideoPlayerTest, HalfSpeedTakesTwiceTheTimeAtTheSamePitch) {
+    PrepareHits();
+    player->SetPlaybackSpeed(0.5f);
+    player->Play();
+    std::vector<float> heard;
+    int frames = 0;
+    while (player->time() < 6.0 && frames < 1000) {
+        app.RunFrames(1);
+        ++frames;
+        const auto step = LastStepOfSound();
+        heard.insert(heard.end(), step.begin(), step.end());
+    }
+    EXPECT_EQ(frames, 720) << "6 s of media in 12 s";
+
+    // Hits: windows whose mean absolute first difference jumps (the bass barely moves it).
+    std::vector<double> hits;
+    double previous = 0.0, last = -1.0;
+    for (size_t start = 240; start + 240 < heard.size(); start += 240) {
+        double e = 0.0;
+        for (size_t i = start; i < start + 240; ++i) e += std::abs(heard[i] - heard[i - 1]);
+        e /= 240.0;
+        const double media = (double)start / kRate * 0.5;
+        if (e > 3.0 * previous + 0.02 && media - last > 0.06) hits.push_back(last = media);
+        previous = e;
+    }
+    std::vector<double> expected;
+    for (double t : Onsets())
+        if (t < 5.9) expected.push_back(t);
+    ASSERT_EQ(hits.size(), expected.size());
+    for (size_t i = 0; i < hits.size(); ++i) EXPECT_NEAR(hits[i], expected[i], 0.02) << i;
+
+    // 55 Hz against 27.5 Hz over 0.2..0.9 s of media, where only the bass sounds.
+    auto power = [&](double hz) {
+        const double w = 2.0 * M_PI * hz / kRate;
+        double s1 = 0, s2 = 0;
+        for (size_t i = (size_t)(0.4 * kRate); i < (size_t)(1.8 * kRate); ++i) {
+            const double s = heard[i] + 2.0 * std::cos(w) * s1 - s2;
+            s2 = s1;
+            s1 = s;
+        }
+        return s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2;
+    };
+    EXPECT_GT(power(55.0), 50.0 * power(27.5));
+}
+
+TEST_F(VideoPlayerTest, PlayingToTheEndFinishes) {
+    PrepareHits();
+    player->SetTime(59.5);
+    player->Play();
+    ASSERT_TRUE(app.RunUntil([&] { return player->isFinished(); }, 60));
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_NEAR(player->time(), 60.0, 0.03);
+    EXPECT_NEAR(player->frameTime(), 60.0 - kFrameTime, 1e-6);
+    player->Play();
+    app.RunFrames(1);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_LT(player->time(), 0.1) << "playing after the end starts over";
+}
+
+TEST_F(VideoPlayerTest, AudioOnlyPlaysTheSoundWithoutPictures) {
+    player->audioOnly = true;
+    PrepareHits();
+    EXPECT_FALSE(player->texture());
+    player->Play();
+    app.RunFrames(61);
+    EXPECT_NEAR(player->time(), 61 * kStep, 1e-9);
+    double energy = 0.0;
+    for (float v : LastStepOfSound()) energy += std::abs(v);
+    EXPECT_GT(energy, 1.0);
+}
+
+TEST_F(VideoPlayerTest, StopReleasesAndAFailedSourceSaysWhy) {
+    PrepareHits();
+    player->Play();
+    app.RunFrames(5);
+    player->Stop();
+    EXPECT_FALSE(player->isPrepared());
+    EXPECT_EQ(player->time(), 0.0);
+    EXPECT_FALSE(player->texture());
+
+    engine::DebugCapture log;
+    player->url = "/nonexistent/clip.mp4";
+    player->Play();
+    app.RunFrames(2);
+    EXPECT_TRUE(player->isFailed());
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(log.Count("cannot open /nonexistent/clip.mp4"), 1);
+}
+
+TEST_F(VideoPlayerTest, AHeadlessPlayIsReproducible) {
+    auto run = [&] {
+        player->Stop();
+        player->url = kHits;
+        player->Play();
+        std::vector<float> sound;
+        std::vector<double> pictures;
+        for (int frame = 0; frame < 40; ++frame) {
+            if (frame == 20) player->SetTime(10.0);
+            if (frame == 30) player->SetPlaybackSpeed(0.5f);
+            app.RunFrames(1);
+            const auto step = LastStepOfSound();
+            sound.insert(sound.end(), step.begin(), step.end());
+            pictures.push_back(player->frameTime());
+        }
+        player->SetPlaybackSpeed(1.0f);
+        return std::make_pair(sound, pictures);
+    };
+    const auto first = run();
+    const auto second = run();
+    EXPECT_TRUE(first.first == second.first);
+    EXPECT_EQ(first.second, second.second);
+}
+
+}  // namespace

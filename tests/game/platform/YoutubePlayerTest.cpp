@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/core/DebugCapture.h"
+#include "engine/core/GameObject.h"
+#include "game/platform/VideoLibrary.h"
+#include "game/platform/YoutubePlayer.h"
+#include "game/platform/YtDlp.h"
+#include "tests/support/HeadlessApp.h"
+#include "tests/support/ScopedBuildSetting.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvane::StreamSources;
+using korvane::VideoLibrary;
+using korvane::YoutubePlayer;
+using korvane::YtDlp;
+using korvane::test::ScopedBuildSetting;
+
+const std::string kHits = KORVANE_DEMO_MEDIA_DIR "/korvDemo001.mp4";
+const std::string kOfflineError =
+    "ERROR: [youtube] aaaaaaaaaaa: Unable to download API page: <urlopen error [Errno -2] Name or service not known> "
+    "(caused by URLError(gaierror(-2, 'Name or service not known')))";
+
+std::string Watch(const std::string& id) { return "https://www.youtube.com/watch?v=" + id; }
+
+struct YoutubePlayerTest : ::testing::Test {
+    korvane::test::HeadlessApp app;
+    YoutubePlayer* player = engine::GameObject::Create("tube")->AddComponent<YoutubePlayer>();
+
+    // A stand-in for yt-dlp: a shell script with the given body.
+    std::string FakeTool(const std::string& name, const std::string& body) {
+        const fs::path path = app.dataDir().path() / name;
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(path, fs::perms::owner_all);
+        return path.string();
+    }
+    // Frames with real time in between, for the child process and the worker thread.
+    bool RunUntil(const std::function<bool()>& done, double seconds = 10.0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            app.RunFrames(1);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+};
+
+TEST_F(YoutubePlayerTest, ALibraryFileWinsOverYtDlp) {
+    const std::string marker = (app.dataDir().path() / "yt-dlp-ran").string();
+    ScopedBuildSetting tool("ytDlpPath", FakeTool("yt-dlp", "touch " + marker + "; exit 1"));
+    fs::create_directories(VideoLibrary::LibraryFolder());
+    fs::create_symlink(kHits, fs::path(VideoLibrary::LibraryFolder()) / "abcdefghijk.mp4");
+
+    player->PreloadVideo(Watch("abcdefghijk"));
+    EXPECT_EQ(player->resolution(), YoutubePlayer::Resolution::Resolved) << "found at once, in the same frame";
+    EXPECT_EQ(player->sources().origin, "library");
+    EXPECT_TRUE(player->sources().soundUrl.empty()) << "a muxed file plays on the picture player alone";
+    ASSERT_TRUE(RunUntil([&] { return player->videoPlayer()->isPrepared(); }));
+    EXPECT_FALSE(player->videoPlayer()->isPlaying()) << "preloading does not start";
+    EXPECT_FALSE(fs::exists(marker));
+
+    player->PlayPreloaded();
+    app.RunFrames(30);
+    EXPECT_NEAR(player->videoPlayer()->time(), 0.5, 1e-9);
+}
+
+TEST_F(YoutubePlayerTest, BundledDemoVideosResolveWithoutNetwork) {
+    ScopedBuildSetting tool("ytDlpPath", "/nonexistent/yt-dlp");
+    const auto bundled = VideoLibrary::Bundled();
+    ASSERT_EQ(bundled.size(), 2u);
+    EXPECT_EQ(bundled[0].id, "korvDemo001");
+    EXPECT_EQ(bundled[0].lengthSec, 60.0f);
+    EXPECT_EQ(bundled[1].id, "korvDemo002");
+    EXPECT_EQ(bundled[1].lengthSec, 180.0f);
+    EXPECT_FALSE(bundled[1].title.empty());
+    EXPECT_TRUE(fs::exists(bundled[1].onsets));
+
+    player->PlayVideo(Watch("korvDemo002"));
+    EXPECT_EQ(player->sources().origin, "bundled");
+    ASSERT_TRUE(RunUntil([&] { return player->videoPlayer()->isPlaying(); }));
+}
+
+// A failed resolution looks like a stream that is not ready yet: the players stay unprepared,
+// every retry runs the resolution again, and the reason is logged once.
+TEST_F(YoutubePlayerTest, FailuresKeepTheRetryLoopCleanAndLogOnce) {
+    struct Case {
+        const char* what;
+        std::string tool;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"no yt-dlp", "/nonexistent/yt-dlp", "cannot run /nonexistent/yt-dlp: No such file or directory"},
+        {"offline", FakeTool("offline", "echo null; echo 'WARNING: retrying' >&2; echo \"" + kOfflineError + "\" >&2; exit 1"),
+         kOfflineError},
+    };
+    int videoNumber = 0;
+    for (const Case& c : cases) {
+        ScopedBuildSetting tool("ytDlpPath", c.tool);
+        engine::DebugCapture log;
+        const std::string url = Watch("zzzzzzzzzz" + std::to_string(videoNumber++));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            player->PreloadVideo(url);
+            player->PreloadVideo(url);  // a retry while the run is in flight starts no second one
+            ASSERT_TRUE(RunUntil([&] { return player->resolution() == YoutubePlayer::Resolution::Failed; })) << c.what;
+            EXPECT_FALSE(player->videoPlayer()->isPrepared()) << c.what;
+        }
+        EXPECT_EQ(log.Count("YoutubePlayer: cannot resolve"), 1) << c.what;
+        EXPECT_EQ(log.Count(c.reason), 1) << c.what;
+    }
+}
+
+TEST_F(YoutubePlayerTest, AToolThatHangsIsStoppedAtItsTimeLimit) {
+    ScopedBuildSetting tool("ytDlpPath", FakeTool("slow", "sleep 30"));
+    ScopedBuildSetting limit("ytDlpTimeoutSec", 0.3);
+    engine::DebugCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    player->PreloadVideo(Watch("slowslowslo"));
+    ASSERT_TRUE(RunUntil([&] { return player->resolution() == YoutubePlayer::Resolution::Failed; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(log.Count("gave no answer within 0.3 s"), 1);
+}
+
+TEST_F(YoutubePlayerTest, YtDlpStreamsArePassedOnWithTheirHeaders) {
+    const std::string json =
+        R"({"id":"abcdefghijk","requested_formats":[)"
+        R"({"url":"https://media.example/v.mp4","vcodec":"avc1","acodec":"none","http_headers":{"User-Agent":"UA"}},)"
+        R"({"url":"https://media.example/a.m4a","vcodec":"none","acodec":"mp4a"}]})";
+    ScopedBuildSetting tool("ytDlpPath", FakeTool("ok", "cat <<'EOF'\n" + json + "\nEOF"));
+    player->PreloadVideo(Watch("abcdefghijk"));
+    ASSERT_TRUE(RunUntil([&] { return player->resolution() == YoutubePlayer::Resolution::Resolved; }));
+    EXPECT_EQ(player->sources().origin, "yt-dlp");
+    EXPECT_EQ(player->videoPlayer()->url, "https://media.example/v.mp4");
+    EXPECT_EQ(player->audioPlayer()->url, "https://media.example/a.m4a");
+    ASSERT_EQ(player->videoPlayer()->httpHeaders.size(), 1u);
+    EXPECT_EQ(player->videoPlayer()->httpHeaders[0].second, "UA");
+    player->Stop();
+}
+
+TEST(YtDlpTest, ReadsMuxedAndSeparateStreamsAndRefusesOtherAddresses) {
+    struct Case {
+        const char* what;
+        std::string json;
+        bool ok;
+        std::string picture, sound;
+    };
+    const Case cases[] = {
+        {"muxed", R"({"url":"https://h/best.mp4","vcodec":"avc1","acodec":"mp4a"})", true, "https://h/best.mp4", ""},
+        {"separate", R"({"requested_formats":[{"url":"https://h/a","vcodec":"none","acodec":"opus"},)"
+                     R"({"url":"https://h/v","vcodec":"vp9","acodec":"none"}]})",
+         true, "https://h/v", "https://h/a"},
+        {"local file", R"({"url":"file:///etc/passwd"})", false, "", ""},
+        {"failure", "null", false, "", ""},
+        {"garbage", "{", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        const auto result = YtDlp::ParseStreams(c.json);
+        EXPECT_EQ(result.ok, c.ok) << c.what;
+        EXPECT_EQ(result.sources.pictureUrl, c.picture) << c.what;
+        EXPECT_EQ(result.sources.soundUrl, c.sound) << c.what;
+    }
+    const auto args = YtDlp::Arguments("yt-dlp", "https://www.youtube.com/watch?v=abcdefghijk");
+    ASSERT_GE(args.size(), 3u);
+    EXPECT_EQ(args[args.size() - 2], "--") << "the address can never be read as an option";
+    EXPECT_EQ(std::find(args.begin(), args.end(), std::string(YtDlp::kFormat)) - args.begin() > 0, true);
+}
+
+// Separate picture and sound streams: the picture follows the sound's clock.
+TEST_F(YoutubePlayerTest, ThePictureOfSeparateStreamsFollowsTheSound) {
+    player->UseSources(StreamSources{kHits, kHits, {}, "test"}, true);
+    ASSERT_TRUE(RunUntil([&] { return player->videoPlayer()->isPlaying() && player->audioPlayer()->isPlaying(); }));
+    app.RunFrames(45);
+    EXPECT_GT(player->audioPlayer()->time(), 0.7);
+    EXPECT_EQ(player->videoPlayer()->time(), player->audioPlayer()->time());
+    EXPECT_LE(player->videoPlayer()->frameTime(), player->audioPlayer()->time() + 1e-6);
+    EXPECT_GT(player->videoPlayer()->frameTime() + 1.0 / 30.0, player->audioPlayer()->time());
+
+    player->Pause();
+    EXPECT_TRUE(player->pauseRequested());
+    const double paused = player->audioPlayer()->time();
+    app.RunFrames(10);
+    EXPECT_EQ(player->audioPlayer()->time(), paused);
+    EXPECT_TRUE(player->videoPlayer()->isPaused());
+    player->Resume();
+    EXPECT_FALSE(player->pauseRequested());
+    app.RunFrames(6);
+    EXPECT_NEAR(player->audioPlayer()->time(), paused + 0.1, 1e-6);
+    EXPECT_TRUE(player->videoPlayer()->isPlaying());
+}
+
+TEST_F(YoutubePlayerTest, ResumeWithoutItsOwnPauseDoesNothing) {
+    player->UseSources(StreamSources{kHits, "", {}, "test"}, false);
+    ASSERT_TRUE(RunUntil([&] { return player->videoPlayer()->isPrepared(); }));
+    player->Resume();
+    EXPECT_FALSE(player->videoPlayer()->isPlaying());
+}
+
+TEST(VideoLibraryTest, AddsALocalFileUnderAnIdMadeFromItsContents) {
+    korvane::test::HeadlessApp app;
+    std::string error;
+    const auto id = VideoLibrary::AddFile(kHits, &error);
+    ASSERT_TRUE(id) << error;
+    EXPECT_TRUE(VideoLibrary::IsVideoID(*id));
+    EXPECT_EQ(VideoLibrary::AddFile(kHits), id) << "the same file, the same id";
+    const auto found = VideoLibrary::Find(*id);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->origin, "library");
+    EXPECT_EQ(fs::file_size(found->pictureUrl), fs::file_size(kHits));
+
+    EXPECT_FALSE(VideoLibrary::AddFile("/nonexistent/clip.mp4", &error));
+    EXPECT_EQ(error, "no such file: /nonexistent/clip.mp4");
+    EXPECT_FALSE(VideoLibrary::AddFile(KORVANE_DEMO_MEDIA_DIR "/korvDemo001.onsets.txt", &error));
+    EXPECT_FALSE(VideoLibrary::Find("../../etc/pa")) << "only real ids are looked up";
+    EXPECT_EQ(VideoLibrary::IdOfWatchUrl("https://www.youtube.com/watch?list=x&v=korvDemo001"), "korvDemo001");
+    EXPECT_FALSE(VideoLibrary::IdOfWatchUrl("https://www.youtube.com/watch?v=short"));
+}
+
+}  // namespace
