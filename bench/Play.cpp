@@ -1,10 +1,12 @@
 // One whole play of the grid playfield, frame by frame on the headless backend with the null renderer:
 // level Crazy, a stress sheet of four notes every 100 ms for three minutes (7,200 notes; the playfield
 // schedules one entry per frame), played by auto play in direct-tap mode so that every note is hit
-// with its full burst of effects. Reports the median and 99th percentile of the frame time and the
-// peak resident memory of the process.
+// with its full burst of effects. Reports the median and 99th percentile of the frame time, as the
+// thread's CPU time (steady on a shared machine) and as wall time, and the peak resident memory of
+// the process.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +49,17 @@ std::string StressSheet() {
     return VideoNotesData::GetCSVFromNotes(sheet);
 }
 
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double Percentile(std::vector<double> v, int percent) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() * static_cast<size_t>(percent) / 100];
+}
+
 // Keeps the play's progress as the session controller does.
 class Progress : public engine::Behaviour {
 public:
@@ -60,7 +73,7 @@ void BM_CrazyStressPlay(benchmark::State& state) {
     options.dataDir = dataDir;
     engine::Application::Initialize(options);
     const std::string csv = StressSheet();
-    std::vector<double> frameMs;
+    std::vector<double> frameMs, frameCpuMs;
     long notes = 0;
     for (auto _ : state) {
         engine::Runtime runtime(std::make_unique<engine::HeadlessBackend>());
@@ -82,22 +95,27 @@ void BM_CrazyStressPlay(benchmark::State& state) {
         scene.gmxNotes->Initialize(csv, [&] { finished = true; });
         clock->Play(0);
         frameMs.clear();
+        frameCpuMs.clear();
         frameMs.reserve(playSeconds * 60 + 600);
+        frameCpuMs.reserve(playSeconds * 60 + 600);
         while (!finished) {
             const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = ThreadCpuMs();
             runtime.RunFrame();
+            frameCpuMs.push_back(ThreadCpuMs() - c0);
             frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
         notes = scene.game->resultPoints->GetNotesTotal();
     }
-    std::sort(frameMs.begin(), frameMs.end());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["frames"] = static_cast<double>(frameMs.size());
     state.counters["notes_judged"] = static_cast<double>(notes);
-    state.counters["median_ms"] = frameMs[frameMs.size() / 2];
-    state.counters["p99_ms"] = frameMs[frameMs.size() * 99 / 100];
-    state.counters["max_ms"] = frameMs.back();
+    state.counters["cpu_median_ms"] = Percentile(frameCpuMs, 50);
+    state.counters["cpu_p99_ms"] = Percentile(frameCpuMs, 99);
+    state.counters["cpu_max_ms"] = *std::max_element(frameCpuMs.begin(), frameCpuMs.end());
+    state.counters["wall_median_ms"] = Percentile(frameMs, 50);
+    state.counters["wall_p99_ms"] = Percentile(frameMs, 99);
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     EJSaveData::ResetForTests();
     std::filesystem::remove_all(dataDir);

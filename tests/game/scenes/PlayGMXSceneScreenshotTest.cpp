@@ -112,6 +112,50 @@ TEST_P(PlayGMXSceneScreenshotTest, DrawsTheGridAndApproachingNotes) {
     EXPECT_GT(magenta, 100) << "the pink tap notes";
 }
 
+// Counts the pixels where the cells' cyan glow shows.
+int LitPixels(const Picture& picture) {
+    int lit = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = picture.Pixel(x, y);
+            if (p[1] > 180 && p[2] > 200) ++lit;
+        }
+    return lit;
+}
+
+TEST(PlayGMXSceneShapesTest, DrawsEveryArrangement) {
+    PlaySettings settings;
+    settings.mode = Game::Mode::UGCBeat;
+    PlayfieldHarness play(settings);
+    WindowOptions options;
+    options.width = 540;
+    options.height = 960;
+    options.vsync = false;
+    options.resizable = false;
+    SdlWindow window(options);
+    GlRenderBackend gl;
+    gl.SetFramebufferSize(window.drawableWidth(), window.drawableHeight());
+    UiSystem::Install(play.app().runtime(), &gl);
+    std::vector<Note> moves;
+    for (int type = 0; type < GMXNotes::gmxGridCount; ++type)
+        moves.push_back(PlayfieldHarness::Entry(Note::Type::Grid, 1000 * (type + 1), type, 0, 0, 0));
+    play.Start(PlayfieldHarness::Sheet(moves, 20000), 0);
+    const std::filesystem::path dir = std::filesystem::path(KORVANE_BUILD_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    for (int type = 0; type < GMXNotes::gmxGridCount; ++type) {
+        // One shape a second, switched at once.
+        play.RunUntilSec(1.0f * (type + 1) + 0.5f);
+        std::optional<Picture> picture;
+        UiSystem::CaptureNextFrame([&](std::optional<Picture> p) { picture = std::move(p); });
+        play.RunFrames(1);
+        const auto name = GMXNotes::GridTypeName(static_cast<GMXNotes::GridType>(type));
+        ASSERT_TRUE(picture);
+        ASSERT_TRUE(picture->SavePng((dir / ("grid-" + std::string(name) + ".png")).string()));
+        EXPECT_GT(LitPixels(*picture), 1500) << name;
+    }
+    UiSystem::ForgetBackend(&gl);
+}
+
 INSTANTIATE_TEST_SUITE_P(Pictures, PlayGMXSceneScreenshotTest,
                          ::testing::Values(Shot{"playfield.png", false, Game::Level::Normal},
                                            Shot{"playfield-over-video.png", true, Game::Level::Normal}),
