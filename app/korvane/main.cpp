@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/korvane/GenerateCommand.h"
 #include "app/korvane/Launcher.h"
 #include "app/korvane/PlayCommand.h"
 #include "app/korvane/WindowJob.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     korvane::app::WindowJobOptions window;
     korvane::app::AddWindowOptions(cli, window, options);
     cli.footer("Without a subcommand the game opens its window on the title screen.");
+    int exitCode = 0;
+    korvane::app::AddGenerateCommand(cli, options, exitCode);
 
     korvane::app::PlayCommand play;
     play.Add(cli);
@@ -32,6 +35,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
     if (play.parsed()) return play.Run(options);
 
+    if (!cli.get_subcommands().empty()) return exitCode;
     if (window.scene.empty() && window.screenshot.empty()) {
         std::fputs(cli.help().c_str(), stdout);
         return 0;

@@ -206,6 +206,15 @@ bool MediaDecoder::QueuesFull() const {
     return (videoIndex_ < 0 || enough(videoPackets_)) && (audioIndex_ < 0 || enough(audioPackets_));
 }
 
+// A decoder wakes the demuxer once the packets it reads from are down to half of what the demuxer
+// stops at, so the demuxer refills in batches; without it a headless run faster than real time
+// would wait out the demuxer's poll.
+void MediaDecoder::WakeDemuxerWhenLow(const PacketQueue& queue) {
+    const double seconds = queue.durationSeconds();
+    // Only at half a queue: waking on every packet costs more in lock traffic than it saves.
+    if (queue.count() <= kEnoughPackets / 2 || (seconds > 0.0 && seconds <= kEnoughSeconds / 2)) WakeDemuxer();
+}
+
 void MediaDecoder::DemuxLoop() {
     AVPacket* packet = av_packet_alloc();
     uint64_t serial = 0;
@@ -216,6 +225,8 @@ void MediaDecoder::DemuxLoop() {
         bool seek = false;
         {
             std::unique_lock lock(seekMutex_);
+            // The decoders wake it (under this lock, so no wake-up is lost) when a queue is down
+            // to half; the poll is only a safety net.
             if (!seekPending_ && (ended || QueuesFull()))
                 seekWake_.wait_for(lock, std::chrono::milliseconds(50),
                                    [&] { return seekPending_ || abort_.load() || (!ended && !QueuesFull()); });
@@ -282,7 +293,7 @@ void MediaDecoder::VideoLoop() {
     double target = 0.0;
     PacketQueue::Item item;
     while (videoPackets_.Pop(item)) {
-        WakeDemuxer();
+        WakeDemuxerWhenLow(videoPackets_);
         if (item.kind == PacketQueue::Kind::Flush) {
             avcodec_flush_buffers(video_);
             serial = item.serial;
@@ -367,7 +378,7 @@ void MediaDecoder::AudioLoop() {
     converter.Reset(options_.tempo, 0.0);
     PacketQueue::Item item;
     while (audioPackets_.Pop(item)) {
-        WakeDemuxer();
+        WakeDemuxerWhenLow(audioPackets_);
         if (item.kind == PacketQueue::Kind::Flush) {
             // A fresh decoder rather than a flushed one: AAC's noise substitution keeps a random
             // state across flushes, and the sound after a seek must depend on the target alone.

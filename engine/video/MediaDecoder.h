@@ -80,6 +80,7 @@ private:
     bool OpenDecoder(int streamIndex, AVCodecContext*& context, int threads);
     void DemuxLoop();
     bool QueuesFull() const;
+    void WakeDemuxerWhenLow(const PacketQueue& queue);
     void VideoLoop();
     void AudioLoop();
     void ReceivePictures(uint64_t serial, double target);

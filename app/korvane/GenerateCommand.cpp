@@ -1,0 +1,102 @@
+#include "app/korvane/GenerateCommand.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+#include "engine/core/Debug.h"
+#include "game/persistence/VideoNotesData.h"
+#include "game/video/OfflineGenerator.h"
+#include "game/video/YoutubeUrl.h"
+
+namespace korvane::app {
+
+namespace {
+
+struct GenerateOptions {
+    std::string video;
+    std::string out;
+    std::optional<int> seed;
+};
+
+// A bar redrawn in place on a terminal; elsewhere (a log) one line per tenth.
+class ProgressBar {
+public:
+    ProgressBar() : terminal_(isatty(STDERR_FILENO) != 0) {}
+
+    void Show(const OfflineGenerator::Progress& progress) {
+        const int percent = progress.endSec > 0 ? std::clamp(int(progress.videoSec / progress.endSec * 100.0), 0, 100) : 0;
+        if (percent == shown_ || (!terminal_ && percent / 10 == shown_ / 10)) return;
+        shown_ = percent;
+        constexpr int width = 30;
+        const int filled = percent * width / 100;
+        std::fprintf(stderr, "%sgenerating [%s%s] %3d%% %s / %s%s", terminal_ ? "\r" : "",
+                     std::string(filled, '#').c_str(), std::string(width - filled, '.').c_str(), percent,
+                     YoutubeUrl::GetTimeText(float(progress.videoSec)).c_str(),
+                     YoutubeUrl::GetTimeText(float(progress.endSec)).c_str(), terminal_ ? "" : "\n");
+        std::fflush(stderr);
+    }
+    void End() {
+        if (terminal_ && shown_ >= 0) std::fputc('\n', stderr);
+    }
+
+private:
+    bool terminal_;
+    int shown_ = -1;
+};
+
+int Generate(const GlobalOptions& global, const GenerateOptions& options) {
+    GlobalOptions headless = global;
+    headless.headless = true;
+    auto runtime = StartEngine(headless);
+    // stdout carries the sheet; only warnings and errors reach the console.
+    engine::Debug::SetConsoleLevel(engine::LogLevel::Warning);
+
+    const auto started = std::chrono::steady_clock::now();
+    ProgressBar bar;
+    const OfflineGenerator::Result result =
+        OfflineGenerator::Run(*runtime, options.video, options.seed, [&](const auto& p) { bar.Show(p); });
+    bar.End();
+    if (!result.error.empty()) {
+        std::fprintf(stderr, "korvane generate: %s\n", result.error.c_str());
+        return 1;
+    }
+    const std::string text = VideoNotesData::GetCSVFromNotes(result.sheet);
+    if (options.out.empty()) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        if (isatty(STDOUT_FILENO)) std::fputc('\n', stdout);
+    } else {
+        std::ofstream file(options.out, std::ios::binary | std::ios::trunc);
+        file << text;
+        file.close();
+        if (!file) {
+            std::fprintf(stderr, "korvane generate: cannot write %s\n", options.out.c_str());
+            return 1;
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double videoSec = result.sheet.empty() ? 0.0 : result.sheet.back().msec / 1000.0;
+    std::fprintf(stderr, "korvane generate: %zu records over %s in %.2f s (%.0f x real time)\n",
+                 result.sheet.size(), YoutubeUrl::GetTimeText(float(videoSec)).c_str(), seconds,
+                 seconds > 0 ? videoSec / seconds : 0.0);
+    return 0;
+}
+
+}  // namespace
+
+void AddGenerateCommand(CLI::App& cli, GlobalOptions& global, int& exitCode) {
+    auto options = std::make_shared<GenerateOptions>();
+    CLI::App* command = cli.add_subcommand(
+        "generate", "Generate the beat sheet of a video from its sound, as its first play would, and print its text");
+    command->add_option("VIDEO", options->video, "A video file, or a YouTube address or id")->required();
+    command->add_option("--out", options->out, "Write the sheet text to this file instead of stdout")->type_name("FILE");
+    command->add_option("--seed", options->seed, "Seed of the note cells and traces (otherwise taken from the clock)")
+        ->type_name("N");
+    command->fallthrough();
+    command->callback([&global, &exitCode, options] { exitCode = Generate(global, *options); });
+}
+
+}  // namespace korvane::app

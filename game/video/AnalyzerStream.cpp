@@ -1,0 +1,52 @@
+#include "game/video/AnalyzerStream.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+#include "game/platform/VideoLibrary.h"
+
+namespace korvane {
+
+bool AnalyzerVideoPlayer::isPlaying() const { return player() && player()->isPlaying(); }
+bool AnalyzerVideoPlayer::isPrepared() const { return player() && player()->isPrepared(); }
+double AnalyzerVideoPlayer::time() const { return player() ? player()->time() : 0.0; }
+double AnalyzerVideoPlayer::length() const { return player() ? player()->length() : 0.0; }
+std::string AnalyzerVideoPlayer::url() const { return player() ? player()->url : std::string(); }
+
+void AnalyzerVideoPlayer::Play() {
+    if (engine::VideoPlayer* p = player()) p->Play();
+}
+
+void AnalyzerVideoPlayer::Stop() {
+    if (engine::VideoPlayer* p = player()) p->Stop();
+}
+
+void AnalyzerVideoPlayer::GetOutputData(std::span<float> samples, int channel) {
+    engine::VideoPlayer* p = player();
+    if (engine::AudioSource* output = p ? p->targetAudioSource() : nullptr) {
+        output->GetOutputData(samples, channel);
+    } else {
+        std::fill(samples.begin(), samples.end(), 0.0f);
+    }
+}
+
+void AnalyzerStream::PlayUrl(const std::string& watchUrl) {
+    // Sources on this machine are known before any resolution: the generator plays them itself.
+    std::optional<StreamSources> known = sources_;
+    if (!known)
+        if (const auto id = VideoLibrary::IdOfWatchUrl(watchUrl)) known = VideoLibrary::Find(*id);
+    engine::VideoPlayer* picture = player_->videoPlayer();
+    engine::VideoPlayer* sound = player_->audioPlayer();
+    // One muxed stream is decoded for its sound only. A picture stream of its own still has to
+    // prepare (the generator waits for it and then stops it), so it keeps its pictures.
+    if (picture) picture->audioOnly = known && known->soundUrl.empty();
+    for (engine::VideoPlayer* player : {picture, sound})
+        if (engine::AudioSource* output = player ? player->targetAudioSource() : nullptr) output->SetMute(true);
+    if (known) {
+        player_->UseSources(*known, true);
+    } else {
+        player_->PlayVideo(watchUrl);
+    }
+}
+
+}  // namespace korvane
