@@ -45,7 +45,8 @@ AudioSource* VideoPlayer::targetAudioSource() const {
     return gameObject() ? GetComponent<AudioSource>() : nullptr;
 }
 
-bool VideoPlayer::soundOut() const { return sound_ && audioSource_ && decoder_ && decoder_->info().hasAudio; }
+// The decoder's info is read only once it is prepared (it is written by the decoder's thread before).
+bool VideoPlayer::soundOut() const { return isPrepared() && sound_ && audioSource_ && decoder_ && decoder_->info().hasAudio; }
 
 double VideoPlayer::WallNow() const {
     Runtime* runtime = Runtime::Current();
@@ -57,6 +58,7 @@ void VideoPlayer::Prepare() {
     Release();
     error_.clear();
     frameTime_ = NAN;
+    lastPictureEnd_ = INFINITY;
     heldTime_ = 0.0;
     resumeFloor_ = -1.0;
     awaitingSeek_ = false;
@@ -72,7 +74,10 @@ void VideoPlayer::Prepare() {
     options.httpHeaders = httpHeaders;
     options.decodeVideo = !audioOnly;
     options.tempo = speed_ > 0.0f ? speed_ : 1.0;
-    AudioSource* source = audioOutputMode == AudioOutputMode::AudioSource ? targetAudioSource() : nullptr;
+    // Sound is decoded only when something will consume it (the device, or the headless frame
+    // hook): unconsumed, it would hold the clock and, through the demuxer, the pictures.
+    const bool mixed = Headless() || AudioMixer::I().drive() == AudioMixer::Drive::Device;
+    AudioSource* source = audioOutputMode == AudioOutputMode::AudioSource && mixed ? targetAudioSource() : nullptr;
     options.decodeAudio = source != nullptr;
     if (source) {
         sound_ = std::make_shared<AudioSampleQueue>(kSoundQueueFrames);
@@ -116,6 +121,8 @@ void VideoPlayer::PollPreparation() {
     height_ = info.height;
     if (info.hasVideo) texture_ = Texture::Create(width_, height_);
     state_ = State::Prepared;
+    // The speed was changed while the source was opening: restart the sound at it.
+    if (soundOut() && speed_ > 0.0f && std::abs(speed_ - decoder_->tempo()) > 1e-6f) decoder_->Seek(0.0, speed_);
     if (playWhenReady_) {
         playWhenReady_ = false;
         Play();
@@ -187,11 +194,21 @@ double VideoPlayer::time() const {
         return length_ > 0.0 ? std::min(t, length_) : t;
     }
     if (state_ != State::Playing || awaitingSeek_ || speed_ == 0.0f) return heldTime_;
-    double t = soundOut() ? sound_->clock().HeardAt(AudioMixer::I().Now())
-                          : anchorMedia_ + (WallNow() - anchorWall_) * (double)speed_;
+    double t = soundOut() ? SoundTime() : anchorMedia_ + (WallNow() - anchorWall_) * (double)speed_;
     if (resumeFloor_ >= 0.0) t = std::max(t, resumeFloor_);
     if (length_ > 0.0) t = std::min(t, length_);
     return t;
+}
+
+// What the listener hears; once the sound has ended (a sound track shorter than the picture)
+// the clock runs on from its end at the wall clock, so the last pictures still come.
+double VideoPlayer::SoundTime() const {
+    const AudioStreamClock clock = sound_->clock();
+    const double now = AudioMixer::I().Now();
+    if (!sound_->drained()) return clock.HeardAt(now);
+    const bool heardAny = clock.wallEnd > -1e299;
+    if (!heardAny) return anchorMedia_ + (WallNow() - anchorWall_) * (double)speed_;
+    return now > clock.wallEnd ? clock.mediaEnd + (now - clock.wallEnd) * (double)speed_ : clock.HeardAt(now);
 }
 
 double VideoPlayer::length() const { return length_; }
@@ -261,6 +278,7 @@ void VideoPlayer::ShowDuePicture() {
     if (!picture) return;
     texture_->SetPixels(picture->rgba.data(), picture->width, picture->height);
     frameTime_ = picture->time;
+    lastPictureEnd_ = picture->time + picture->duration;
     decoder_->pictures().Recycle(std::move(picture->rgba));
 }
 
@@ -268,14 +286,9 @@ void VideoPlayer::CheckEnd() {
     if (state_ != State::Playing || awaitingSeek_) return;
     const MediaInfo& info = decoder_->info();
     if (info.hasVideo && !decoder_->pictures().drained()) return;
-    bool heardAll;
-    if (soundOut()) {
-        const AudioStreamClock clock = sound_->clock();
-        heardAll = sound_->drained() && clock.wallEnd <= AudioMixer::I().Now();
-    } else {
-        heardAll = length_ <= 0.0 || time() >= length_;
-    }
-    if (!heardAll) return;
+    const bool soundDone = !soundOut() || (sound_->drained() && sound_->clock().wallEnd <= AudioMixer::I().Now());
+    const bool timeDone = !info.hasVideo || length_ <= 0.0 || time() >= std::min(length_, lastPictureEnd_);
+    if (!soundDone || !timeDone) return;
     heldTime_ = time();
     state_ = State::Ended;
     if (soundOut()) audioSource_->Pause();

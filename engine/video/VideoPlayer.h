@@ -95,6 +95,7 @@ private:
 
     bool soundOut() const;
     double WallNow() const;
+    double SoundTime() const;
     void PollPreparation();
     void StartClock(double from);
     void ShowDuePicture();
@@ -117,6 +118,7 @@ private:
     int height_ = 0;
     float speed_ = 1.0f;
     double frameTime_ = NAN;
+    double lastPictureEnd_ = INFINITY;  // when the picture on the texture ends
     // The clock without sound: media time anchorMedia_ at wall time anchorWall_, then x speed.
     double anchorMedia_ = 0.0;
     double anchorWall_ = 0.0;

@@ -7,9 +7,9 @@
 namespace korvane {
 
 // "VideoPlayScene": the saved video ("vid") played from its loading to its end through the
-// stream player and the video clock, as the first user of the video stack (`korvane play`). The
-// play scene grows out of it. The loading panel's progress goes to `onProgress`; its play button
-// is pressed at once with `speed`.
+// stream player and the video clock, its picture on a RawImageVideoScreen over the canvas, as the
+// first user of the video stack (`korvane play`). The play scene grows out of it. Loading shows as
+// a bar along the bottom (and goes to `onProgress`); the play button is pressed at once with `speed`.
 class VideoPlayScene {
 public:
     static constexpr const char* kName = "VideoPlayScene";

@@ -99,7 +99,7 @@ void TubePlayer::OnPlay(float speed) {
     if (seams.setGamePause) seams.setGamePause(false, speed);
     else Time::SetTimeScale(speed);
     vp = YoutubePlayerExtension::GetPrecisePlayer(player);
-    if (seams.setScreenPlayer) seams.setScreenPlayer(vPlayer.get());
+    if (RawImageVideoScreen* screen = rawImageVideoScreen.get()) screen->player = vPlayer;
 }
 
 // The clock eases toward the video time only in frames where the player reports a new, larger

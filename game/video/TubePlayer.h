@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/platform/StreamPlayer.h"
+#include "game/video/RawImageVideoScreen.h"
 
 namespace korvane {
 
@@ -35,8 +36,6 @@ public:
         std::function<void(const std::string&, std::function<void()>)> analyzerPlay;
         // Uniform 0 to 1 for the retry interval; by default the shared Rand.
         std::function<float()> randomFU;
-        // Where the picture is shown (the RawImageVideoScreen's player), set at the start of play.
-        std::function<void(engine::VideoPlayer*)> setScreenPlayer;
     };
 
     static constexpr float ragAdjustRange = 0.1f;
@@ -45,6 +44,7 @@ public:
 
     static TubePlayer* I;
 
+    engine::Ref<RawImageVideoScreen> rawImageVideoScreen;  // optional: the picture of the play
     bool autoPlayVid = false;
     Seams seams;
     std::string videoID;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -179,6 +180,19 @@ TEST_F(VideoPlayerTest, PlayingToTheEndFinishes) {
     app.RunFrames(1);
     EXPECT_TRUE(player->isPlaying());
     EXPECT_LT(player->time(), 0.1) << "playing after the end starts over";
+}
+
+// The clock runs on from the end of a sound track that is shorter than the picture.
+TEST_F(VideoPlayerTest, ASoundTrackShorterThanThePictureStillPlaysToTheEnd) {
+    const std::string clip = app.dataDir().str() + "/short-sound.mp4";
+    const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=160x90:rate=30:duration=3 "
+                                "-f lavfi -i sine=frequency=440:duration=1 -c:v libx264 -preset ultrafast -c:a aac " + clip;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    player->url = clip;
+    player->Play();
+    ASSERT_TRUE(app.RunUntil([&] { return player->isFinished(); }, 300));
+    EXPECT_NEAR(player->time(), 3.0, 0.05);
+    EXPECT_NEAR(player->frameTime(), 3.0 - kFrameTime, 1e-6);
 }
 
 TEST_F(VideoPlayerTest, AudioOnlyPlaysTheSoundWithoutPictures) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/RawImage.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/scenes/VideoPlayScene.h"
 #include "tests/support/HeadlessApp.h"
@@ -31,6 +33,9 @@ TEST(VideoPlaySceneTest, PlaysTheSavedVideoFromLoadingToItsEnd) {
     EXPECT_NEAR(end->playedSec, 60.0f, 0.05f);
     EXPECT_NEAR(end->frames, 3600, 3) << "60 s at 60 frames per second";
     EXPECT_NEAR(end->clockSec, end->playedSec - 0.2f, 0.02f) << "the clock ends on the video, less the device latency";
+    const auto* screen = engine::GameObject::Find("VideoScreen");
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->GetComponent<engine::RawImage>()->texture) << "the picture was on the screen";
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), 1.0f);
     EJSaveData::ResetForTests();
