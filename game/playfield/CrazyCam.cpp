@@ -1,6 +1,7 @@
 #include "game/playfield/CrazyCam.h"
 
 #include "game/playfield/CameraUtil.h"
+#include "game/playfield/CrazyGrid.h"
 #include "game/playfield/ExMath.h"
 
 namespace korvane {
@@ -9,11 +10,6 @@ namespace {
 
 constexpr std::array<float, 4> screwRanges = {0, 0, 130, 210};
 constexpr std::array<float, 4> angleRanges = {0, 0, 45, 90};
-
-float MoveRate(float sourceSec, float targetSec) {
-    const float d = targetSec - sourceSec > 0 ? targetSec - sourceSec : 1.0f / 1024.0f;
-    return ExMath::Hermite01(ExMath::Clamp((Game::Sec() - sourceSec) / d, 0.0f, 1.0f));
-}
 
 }  // namespace
 
@@ -67,7 +63,7 @@ float CrazyCam::NewDeltaRZ(float range) {
 }
 
 bool CrazyCam::UpdateCam() {
-    const float h = MoveRate(sourceSec, targetSec);
+    const float h = CrazyGrid::MoveRate(sourceSec, targetSec);
     const Vector3 e = CameraUtil::q.eulerAngles();
     CameraUtil::q = Quaternion::Euler(e.x, e.y, sourceRZ + h * targetDZ);
     return Game::Sec() >= targetSec;

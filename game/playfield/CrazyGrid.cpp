@@ -6,15 +6,10 @@
 
 namespace korvane {
 
-namespace {
-
-// Eased progress of a move: 0 before it, 1 after it; a move of no length completes at once.
-float MoveRate(float sourceSec, float targetSec) {
+float CrazyGrid::MoveRate(float sourceSec, float targetSec) {
     const float d = targetSec - sourceSec > 0 ? targetSec - sourceSec : 1.0f / 1024.0f;
     return ExMath::Hermite01(ExMath::Clamp((Game::Sec() - sourceSec) / d, 0.0f, 1.0f));
 }
-
-}  // namespace
 
 void CrazyGrid::Initialize(GMXNotes* notes, const NoteArray& sheet) {
     gmxNotes = notes;

@@ -39,6 +39,10 @@ public:
     // True once the current move is over.
     bool UpdateGrid();
 
+    // The eased progress of a move from sourceSec to targetSec now: 0 before it, 1 after it; a move
+    // of no length completes at once.
+    static float MoveRate(float sourceSec, float targetSec);
+
 private:
     Vector3 BasePosition(GridType type, int cell) const;
 };

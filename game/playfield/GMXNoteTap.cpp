@@ -16,8 +16,6 @@ namespace korvane {
 
 namespace {
 
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-
 Color WithAlpha(Color c, float a) {
     c.a = a;
     return c;
@@ -123,7 +121,7 @@ void GMXNoteTap::UpdateSprite(float dt) {
     }
     if (!judged()) {
         // Both rings close on the note exactly at its time.
-        const float t = Clamp01(dt / -0.6f);
+        const float t = Mathf::Clamp01(dt / -0.6f);
         effect.SetVisible(true);
         effect.SetScale(3 * t + 1);
         effect.SetAlpha(1 - t * t);
@@ -134,11 +132,11 @@ void GMXNoteTap::UpdateSprite(float dt) {
     }
     float a;
     if (eval == Note::Eval::Miss) {
-        a = Clamp01(dt);
+        a = Mathf::Clamp01(dt);
         sprite.SetAlpha(1 - a);
         effect.SetScale(3 * a + 1);
     } else {
-        a = Clamp01(dt / 0.3f);
+        a = Mathf::Clamp01(dt / 0.3f);
         sprite.SetScale(a + 1);
         effect.SetScale(3 * a + 1);
         sprite.SetColor(WithAlpha(effect.color(), 1 - a));

@@ -64,6 +64,22 @@ Color ColorOf(const json& j, const std::string& path, const std::string& what) {
     return *c;
 }
 
+// Sorting orders of the blended renderers. The play scene's video is a camera canvas at order 0 far
+// behind everything, so nothing here may sort below 0.
+struct DrawOrder {
+    static constexpr int ground = 0;
+    static constexpr int floor = 1;
+    static constexpr int floorLines = 2;
+    static constexpr int cellBack = 3;
+    static constexpr int cell = 4;
+    static constexpr int shadow = 5;
+    static constexpr int cellHighlight = 6;
+    static constexpr int cellRing = 7;
+    static constexpr int note = 8;
+    static constexpr int noteRing = 9;
+    static constexpr int effects = 10;
+};
+
 // The kinds of note the playfield makes, by template name.
 template <class T>
 void RegisterNote(const std::string& name) {
@@ -85,14 +101,15 @@ void RegisterNote(const std::string& name) {
             renderer->sortingOrder = order;
         };
         part(GMXNoteTap::shadowName, PlayfieldSprites::Sized(PlayfieldSprites::SoftDisc(), data.noteSize * 1.3f),
-             data.shadowColor, nullptr, -2);
+             data.shadowColor, nullptr, DrawOrder::shadow);
         part(GMXNoteTap::gridEffect2Name, PlayfieldSprites::Sized(PlayfieldSprites::CellFill(), data.cellSize), tint,
-             additive, -1);
+             additive, DrawOrder::cellHighlight);
         part(GMXNoteTap::gridEffectName, PlayfieldSprites::Sized(PlayfieldSprites::GlowRing(), data.cellSize * 0.72f), tint,
-             additive, 0);
-        part(GMXNoteTap::spriteName, PlayfieldSprites::Sized(PlayfieldSprites::NoteOrb(), data.noteSize), tint, nullptr, 1);
+             additive, DrawOrder::cellRing);
+        part(GMXNoteTap::spriteName, PlayfieldSprites::Sized(PlayfieldSprites::NoteOrb(), data.noteSize), tint, nullptr,
+             DrawOrder::note);
         part(GMXNoteTap::effectName, PlayfieldSprites::Sized(PlayfieldSprites::GlowRing(), data.noteSize * 0.95f), tint,
-             additive, 2);
+             additive, DrawOrder::noteRing);
         root->AddComponent<T>();
         return root;
     });
@@ -123,7 +140,7 @@ void RegisterEffects() {
         renderer->sprite = PlayfieldSprites::SoftDisc();
         renderer->color = Color(0.8f, 1, 1, 0.8f);
         renderer->material = Material::Create(Color::white, BlendMode::Additive);
-        renderer->sortingOrder = 3;
+        renderer->sortingOrder = DrawOrder::effects;
         go->AddComponent<EFlash>();
         return go;
     });
@@ -132,7 +149,7 @@ void RegisterEffects() {
         auto* renderer = go->AddComponent<SpriteRenderer>();
         renderer->sprite = PlayfieldSprites::SoftDisc();
         renderer->material = Material::Create(Color::white, BlendMode::Additive);
-        renderer->sortingOrder = 3;
+        renderer->sortingOrder = DrawOrder::effects;
         go->AddComponent<ESqueeze>();
         return go;
     });
@@ -141,7 +158,7 @@ void RegisterEffects() {
         go->AddComponent<MeshFilter>();
         auto* renderer = go->AddComponent<MeshRenderer>();
         renderer->material = Material::Create(Color(0.55f, 1, 1, 0.9f), BlendMode::Additive, SoftBand());
-        renderer->sortingOrder = 3;
+        renderer->sortingOrder = DrawOrder::effects;
         go->AddComponent<EFPrismFlash>();
         return go;
     });
@@ -172,20 +189,24 @@ void BuildCells(const PlayGMXSceneData& data, GMXNotes& notes) {
     GameObject* root = GameObject::Create("GMXGrid");
     const auto frame = PlayfieldSprites::Sized(PlayfieldSprites::CellFrame(), data.cellSize);
     const auto glow = PlayfieldSprites::Sized(PlayfieldSprites::SoftDisc(), data.cellSize * 1.8f);
+    const auto back = PlayfieldSprites::Sized(PlayfieldSprites::CellFill(), data.cellSize * 0.92f);
     const auto additive = Material::Create(Color::white, BlendMode::Additive);
     for (int i = 0; i < GMXNotes::gmxGridCount; ++i) {
         GameObject* cell = GameObject::Create("Cell" + std::to_string(i), root->transform());
         cell->transform()->SetPosition(data.grids[0].cells[static_cast<size_t>(i)]);
-        auto add = [&](const char* name, std::shared_ptr<Sprite> sprite, Color c, int order) {
+        auto add = [&](const char* name, std::shared_ptr<Sprite> sprite, Color c, std::shared_ptr<Material> material,
+                       int order) {
             GameObject* go = GameObject::Create(name, cell->transform());
             auto* renderer = go->AddComponent<SpriteRenderer>();
             renderer->sprite = sprite;
             renderer->color = c;
-            renderer->material = additive;
+            renderer->material = material;
             renderer->sortingOrder = order;
         };
-        add("CellGlow", glow, data.cellGlowColor, -3);
-        add("CellFrame", frame, data.cellColor, -1);
+        // A dark backing keeps the cell readable over a bright video.
+        add("CellBack", back, Color(0, 0.02f, 0.08f, 0.45f), nullptr, DrawOrder::cellBack);
+        add("CellGlow", glow, data.cellGlowColor, additive, DrawOrder::cellBack);
+        add("CellFrame", frame, data.cellColor, additive, DrawOrder::cell);
         notes.gmxGrid[static_cast<size_t>(i)] = cell->transform();
     }
 }
@@ -226,7 +247,7 @@ LineRenderer* Line(const char* name, Transform* parent, Vector3 from, Vector3 to
     line->startColor = near;
     line->endColor = far;
     line->material = Material::Create(Color::white, BlendMode::Additive);
-    line->sortingOrder = -10;
+    line->sortingOrder = DrawOrder::floorLines;
     return line;
 }
 
@@ -243,7 +264,7 @@ void BuildFloor(const PlayGMXSceneData& data, GMXNotes& notes) {
     auto* sheetRenderer = sheet->AddComponent<SpriteRenderer>();
     sheetRenderer->color = Color(0.01f, 0.02f, 0.06f, 0.72f);
     sheetRenderer->sprite = Sprite::Create(ProceduralSprites::Square()->texture, {}, {0.5f, 0.5f}, 16);
-    sheetRenderer->sortingOrder = -20;
+    sheetRenderer->sortingOrder = DrawOrder::floor;
 
     Color nearColor = data.floorLineColor;
     Color farColor = nearColor;
@@ -274,8 +295,9 @@ GMXGround* BuildGround(const PlayGMXSceneData& data) {
     go->transform()->SetLocalScale(data.groundScale);
     go->AddComponent<MeshFilter>();
     auto* renderer = go->AddComponent<MeshRenderer>();
-    renderer->material = Material::Create(GMXGround::colors[0], BlendMode::Additive);
-    renderer->sortingOrder = -30;
+    // The ground tints what lies behind it: its colours are added through a faint haze.
+    renderer->material = Material::Create(GMXGround::colors[0], BlendMode::Additive, PlayfieldSprites::Haze()->texture);
+    renderer->sortingOrder = DrawOrder::ground;
     return go->AddComponent<GMXGround>();
 }
 

@@ -36,7 +36,7 @@ struct PlayGMXSceneData {
     std::array<Grid, GMXNotes::gmxGridCount> grids;  // by GridType
     float fieldOfView = 60;
     float rate9_19Z = -27.3f;
-    float rate3_4Z = -17.25f;
+    float rate3_4Z = -18.5f;
     float aspectMin = 0.5f;
     float aspectMax = 1;
     engine::Color background;

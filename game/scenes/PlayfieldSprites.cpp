@@ -105,6 +105,15 @@ std::shared_ptr<Sprite> PlayfieldSprites::SoftDisc() {
     return sprite;
 }
 
+std::shared_ptr<Sprite> PlayfieldSprites::Haze() {
+    static const auto sprite = Make([](float u, float v, float& light, float& alpha) {
+        const float t = std::clamp(1 - std::hypot(u, v), 0.0f, 1.0f);
+        alpha = 0.4f * t * t;
+        light = 1;
+    });
+    return sprite;
+}
+
 std::shared_ptr<Sprite> PlayfieldSprites::Sized(const std::shared_ptr<Sprite>& sprite, float worldSize) {
     return Sprite::Create(sprite->texture, sprite->rect, sprite->pivot, sprite->rect.width / worldSize);
 }

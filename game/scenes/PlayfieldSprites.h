@@ -19,6 +19,8 @@ public:
     static std::shared_ptr<engine::Sprite> CellFill();
     // A soft round shadow or flash.
     static std::shared_ptr<engine::Sprite> SoftDisc();
+    // A faint, wide glow for the ground behind the grid: brightest in the middle at 40 percent.
+    static std::shared_ptr<engine::Sprite> Haze();
     // The same texture drawn `worldSize` units across.
     static std::shared_ptr<engine::Sprite> Sized(const std::shared_ptr<engine::Sprite>& sprite, float worldSize);
 };

@@ -8,8 +8,6 @@ namespace korvane {
 
 namespace {
 
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-
 float Fraction(float v) { return v - std::floor(v); }
 
 }  // namespace
@@ -38,8 +36,8 @@ void FeverGauge::UpdateAverageFever() {
     int level = static_cast<int>(Game::GetLevel());
     level = level < 0 ? 0 : (level > 3 ? 3 : level);
     const float limit = gameOverLimits[static_cast<size_t>(level)];
-    average_ = Clamp01((mean - limit) / (1.0f - limit));
-    feverRate_ = Clamp01((average_ - 0.75f) * 4.0f);
+    average_ = Mathf::Clamp01((mean - limit) / (1.0f - limit));
+    feverRate_ = Mathf::Clamp01((average_ - 0.75f) * 4.0f);
 }
 
 void FeverGauge::Awake() {
@@ -54,7 +52,7 @@ void FeverGauge::Update() {
     // Four blinks per second when low.
     if (backImage) backImage->color.a = average_ < 0.25f ? Fraction(std::fabs(sec * -4.0f)) : 0.5f;
     // A blue-to-cyan shimmer twice per second in fever.
-    if (fillImage) fillImage->color = feverRate_ > 0 ? Color(0, Clamp01(Fraction(2.0f * sec)), 1, 1) : Color::cyan;
+    if (fillImage) fillImage->color = feverRate_ > 0 ? Color(0, Mathf::Clamp01(Fraction(2.0f * sec)), 1, 1) : Color::cyan;
 }
 
 }  // namespace korvane

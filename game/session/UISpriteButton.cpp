@@ -26,7 +26,7 @@ void UISpriteButton::Awake() {
     area = UITouch::Create()->AddTouchArea({at.x, at.y}, wide, high, prio);
 }
 
-void UISpriteButton::Update() {
+void UISpriteButton::LateUpdate() {
     if (!spriteRenderer || !area) return;
     spriteRenderer->color = area->state < UITouch::State::Touch ? c0 : c1;
 }

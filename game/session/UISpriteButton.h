@@ -21,7 +21,8 @@ public:
     Color c1;  // touched: c0's red, green and blue to the fourth power, opaque
 
     void Awake() override;
-    void Update() override;
+    // Painted in the late phase, after UITouch has framed this frame's touches.
+    void LateUpdate() override;
 };
 
 }  // namespace korvane

@@ -1,5 +1,7 @@
 #include "engine/backends/sdl/SdlBackend.h"
 
+#include "engine/backends/sdl/SdlAudioDevice.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -78,6 +80,7 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
 }
 
 SdlBackend::~SdlBackend() {
+    audio_.reset();  // the callback stops before anything it mixes from goes away
     UiSystem::ForgetBackend(gl_.get());
     gl_.reset();
     window_.reset();
@@ -87,7 +90,11 @@ double SdlBackend::RealtimeSeconds() {
     return double(SDL_GetPerformanceCounter() - startCounter_) / double(SDL_GetPerformanceFrequency());
 }
 
-void SdlBackend::Attach(Runtime& runtime) { UiSystem::Install(runtime, gl_.get()); }
+void SdlBackend::Attach(Runtime& runtime) {
+    UiSystem::Install(runtime, gl_.get());
+    // The device sets SDL's audio up itself and falls back to the dummy driver without a sound card.
+    audio_ = SdlAudioDevice::Open();
+}
 
 void SdlBackend::UpdateSize() {
     const int w = window_->drawableWidth(), h = window_->drawableHeight();

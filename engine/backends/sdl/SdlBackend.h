@@ -19,6 +19,8 @@ class GlRenderBackend;
 // on a US keyboard; Escape is the back key. Losing or gaining the window's focus is application
 // focus, minimising and restoring it is application pause. Frames are paced to
 // Application::targetFrameRate (besides the display's vertical sync).
+class SdlAudioDevice;
+
 class SdlBackend : public Backend {
 public:
     explicit SdlBackend(const WindowOptions& options = {});
@@ -52,6 +54,7 @@ private:
     void BuildTouches(double now);
 
     std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<SdlAudioDevice> audio_;  // null when not even the dummy driver opens
     std::unique_ptr<GlRenderBackend> gl_;
     uint64_t startCounter_ = 0;
     double lastFrameEnd_ = 0;

@@ -1,6 +1,10 @@
 // Whole plays of small sheets on the headless backend, with scripted touches and the scripted clock.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "engine/backends/headless/InputScript.h"
 #include "engine/core/DebugCapture.h"
 #include "game/playfield/GMXNotes.h"
 #include "game/session/FeverGauge.h"
@@ -61,6 +65,33 @@ TEST(PlayfieldTest, PressOffsetsGiveTheWindowsEvaluations) {
         play.RunUntilSec(2);
         EXPECT_EQ(play.points().Get(c.expected), 1);
         EXPECT_EQ(play.points().GetNotesTotal(), 1);
+    }
+}
+
+std::string ReadFixture(const std::string& name) {
+    std::ifstream in(std::string(KORVANE_FIXTURES_DIR) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(PlayfieldTest, AReplayedInputScriptGivesTheSameResultEveryTime) {
+    // Presses on time, 0.15 s early, 0.05 s late, none, 0.1 s early and two frames late.
+    std::string error;
+    const auto script = InputScript::Load(std::string(KORVANE_FIXTURES_DIR) + "/play_six_taps_input.txt", &error);
+    ASSERT_TRUE(script) << error;
+    for (int run = 0; run < 2; ++run) {
+        PlayfieldHarness play(PlaySettings{});
+        play.app().backend().SetScript(*script);
+        play.Start(ReadFixture("play_six_taps.txt"));
+        play.RunUntilSec(4.6f);
+        EXPECT_EQ(play.points().Get(Eval::Perfect), 2);
+        EXPECT_EQ(play.points().Get(Eval::Great), 1);
+        EXPECT_EQ(play.points().Get(Eval::Good), 2);
+        EXPECT_EQ(play.points().Get(Eval::Miss), 1);
+        EXPECT_EQ(play.points().maxCombo, 3);
+        EXPECT_EQ(play.points().score, 36 * 2 + 24 + 12 * 2);  // Normal, anywhere: rate 1.2
+        EXPECT_EQ(play.finishCount, 1);
     }
 }
 

@@ -1,0 +1,22 @@
+#include "game/session/TubePlayClock.h"
+
+#include "game/services/Util.h"
+
+namespace korvane {
+
+float TubePlayClock::VideoTime() const {
+    const engine::VideoPlayer* vp = Player();
+    return vp ? Util::Time(vp) : 0.0f;
+}
+
+float TubePlayClock::VideoLength() const {
+    const engine::VideoPlayer* vp = Player();
+    return vp ? Util::TotalTime(vp) : 0.0f;
+}
+
+bool TubePlayClock::IsVideoPaused() const {
+    const engine::VideoPlayer* vp = Player();
+    return vp && vp->isPaused();
+}
+
+}  // namespace korvane

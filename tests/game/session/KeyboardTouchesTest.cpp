@@ -1,0 +1,90 @@
+// Playing with the keyboard: keys as touches anywhere, and the twelve cell keys in direct-tap mode.
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/session/GameBehaviour.h"
+#include "game/session/KeyboardTouches.h"
+#include "tests/support/PlayfieldHarness.h"
+
+namespace korvane::test {
+namespace {
+
+using Eval = Note::Eval;
+
+void PressKeyAtSec(PlayfieldHarness& play, float sec, KeyCode key) {
+    play.RunUntilSec(sec - 1.0f / 60);
+    play.app().backend().Key(key, true);
+    play.RunFrames(1);
+    play.app().backend().Key(key, false);
+}
+
+TEST(KeyboardTouchesTest, MapsTheRowsOfKeysToTheRowsOfCells) {
+    EXPECT_EQ(KeyboardTouches::CellOfKey(KeyCode::Q), 8);   // top row, row 2
+    EXPECT_EQ(KeyboardTouches::CellOfKey(KeyCode::R), 11);
+    EXPECT_EQ(KeyboardTouches::CellOfKey(KeyCode::S), 5);   // middle row
+    EXPECT_EQ(KeyboardTouches::CellOfKey(KeyCode::Z), 0);   // bottom row, row 0
+    EXPECT_EQ(KeyboardTouches::CellOfKey(KeyCode::V), 3);
+    EXPECT_EQ(KeyboardTouches::CellOfKey(KeyCode::Space), std::nullopt);
+}
+
+TEST(KeyboardTouchesTest, AnyKeyButTheBackKeyIsATouchAnywhere) {
+    PlayfieldHarness play(PlaySettings{});
+    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Tap(1000, 0, 0), PlayfieldHarness::Tap(1500, 3, 2)}, 4000));
+    PressKeyAtSec(play, 0.95f, KeyCode::Escape);
+    PressKeyAtSec(play, 1.0f, KeyCode::Space);
+    EXPECT_EQ(play.points().Get(Eval::Perfect), 1);
+    // Held down, a key is no new press.
+    play.app().backend().Key(KeyCode::L, true);
+    play.RunUntilSec(1.45f);
+    play.app().backend().Key(KeyCode::L, false);
+    play.RunUntilSec(1.5f);
+    EXPECT_EQ(play.points().GetNotesTotal(), 1);
+    PressKeyAtSec(play, 1.55f, KeyCode::L);
+    EXPECT_EQ(play.points().Get(Eval::Great), 1);
+}
+
+TEST(KeyboardTouchesTest, DirectTapKeysPressTheirCells) {
+    PlaySettings settings;
+    settings.directTap = true;
+    PlayfieldHarness play(settings);
+    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Tap(1000, 1, 2), PlayfieldHarness::Tap(1500, 3, 0)}, 4000));
+    PressKeyAtSec(play, 1.0f, KeyCode::E);  // the cell beside the note's
+    EXPECT_EQ(play.points().GetNotesTotal(), 0);
+    PressKeyAtSec(play, 1.05f, KeyCode::W);
+    EXPECT_EQ(play.points().Get(Eval::Great), 1);
+    PressKeyAtSec(play, 1.5f, KeyCode::V);
+    EXPECT_EQ(play.points().Get(Eval::Perfect), 1);
+}
+
+TEST(KeyboardTouchesTest, KeysNeitherTouchWhilePausedNorPressButtons) {
+    PlayfieldHarness play(PlaySettings{});
+    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Tap(1000, 0, 0)}, 4000));
+    // A button in the middle of the screen, where key touches land.
+    GameObject* canvas = GameObject::CreateWith<RectTransform>("Canvas");
+    canvas->AddComponent<Canvas>()->sortingOrder = 5;
+    GameObject* button = GameObject::CreateWith<RectTransform>("btnMiddle", canvas->transform());
+    button->transformAs<RectTransform>()->SetSizeDelta({300, 300});
+    button->AddComponent<Image>();
+    int clicks = 0;
+    button->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+
+    GameBehaviour::SetPause(true);
+    play.app().backend().Key(KeyCode::Space, true);
+    play.RunFrames(1);
+    EXPECT_EQ(Input::touchCount(), 0);
+    play.app().backend().Key(KeyCode::Space, false);
+    play.RunFrames(1);
+    GameBehaviour::SetPause(false);
+    PressKeyAtSec(play, 1.0f, KeyCode::Space);
+    EXPECT_EQ(Input::touchCount(), 1);
+    play.RunFrames(2);
+    EXPECT_EQ(play.points().Get(Eval::Perfect), 1);
+    EXPECT_EQ(clicks, 0);
+}
+
+}  // namespace
+}  // namespace korvane::test
