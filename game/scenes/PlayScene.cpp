@@ -12,6 +12,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/platform/YoutubePlayer.h"
+#include "game/playfield/GMXGround.h"
 #include "game/scenes/PlayGMXScene.h"
 #include "game/services/JpEnText.h"
 #include "game/session/Game.h"
@@ -23,7 +24,7 @@
 #include "game/session/PausePanel.h"
 #include "game/session/PlayGameScene.h"
 #include "game/session/ResultPanel.h"
-#include "game/session/TubePlayerClock.h"
+#include "game/session/TubePlayClock.h"
 #include "game/video/RawImageVideoScreen.h"
 #include "game/video/TubeAudioAnalyzer.h"
 #include "game/video/TubePlayer.h"
@@ -35,7 +36,7 @@ namespace {
 // Owns the play clock adapter for as long as the scene lives.
 class PlayClockHolder : public Behaviour {
 public:
-    std::unique_ptr<TubePlayerClock> clock;
+    std::unique_ptr<TubePlayClock> clock;
 };
 
 GameObject* MakeCanvas(const char* name, int sortingOrder) {
@@ -112,7 +113,7 @@ void PlayScene::Build() {
     game->scene = scene;
 
     auto* holder = tubeObject->AddComponent<PlayClockHolder>();
-    holder->clock = std::make_unique<TubePlayerClock>(tube);
+    holder->clock = std::make_unique<TubePlayClock>(tube);
     game->clock = holder->clock.get();
     game->tubePlayer = tube;
 
@@ -128,6 +129,7 @@ void PlayScene::Build() {
         analyzer->Play(vid, std::move(onReady));
     };
     tube->rawImageVideoScreen = screen;
+    objects.ground->rawImage = screen->GetComponent<RawImage>();
     analyzer->setNotes = [game](const std::shared_ptr<TubeAudioAnalyzer::NotesArray>& notes) {
         if (game->gameNotes) game->gameNotes->SetNotes(notes);
     };
