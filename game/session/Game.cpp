@@ -74,6 +74,9 @@ bool Game::IsPress() const { return btnPlayTouch && btnPlayTouch->Press(); }
 bool Game::IsUpOff() const { return btnPlayTouch && btnPlayTouch->Release(); }
 
 void Game::Start() {
+    // A Game without a video clock is a playfield driven by its caller (tests and benchmarks start
+    // the sheet themselves).
+    if (!tubePlayer) return;
     if (textLevel) textLevel->text = LevelCaption();
     if (feverGauge) feverGauge->Init([this] { OnGameOver(); });
     StartPlay();
