@@ -88,7 +88,6 @@ void PlayScene::Build() {
     GameObject* tubeObject = GameObject::Create("TubePlayer");
     tubeObject->AddComponent<YoutubePlayer>();
     TubePlayer* tube = tubeObject->AddComponent<TubePlayer>();
-    TubeAudioAnalyzer* analyzer = TubeAudioAnalyzer::Create(tubeObject->transform());
 
     PlayGMXScene::Objects objects = PlayGMXScene::Build();
     Game* game = objects.game;
@@ -125,17 +124,20 @@ void PlayScene::Build() {
         if (LoadingPanel::I) LoadingPanel::I->ShowPlayButton(std::move(onPlay));
     };
     tube->seams.setGamePause = [](bool flag, float speed) { GameBehaviour::SetPause(flag, speed); };
-    tube->seams.analyzerPlay = [analyzer](const std::string& vid, std::function<void()> onReady) {
+    // The generator and its own stream player exist only in a play that generates its sheet: a
+    // replay of a stored sheet never opens the video a second time.
+    tube->seams.analyzerPlay = [tubeObject, game](const std::string& vid, std::function<void()> onReady) {
+        TubeAudioAnalyzer* analyzer = TubeAudioAnalyzer::Create(tubeObject->transform());
+        analyzer->setNotes = [game](const std::shared_ptr<TubeAudioAnalyzer::NotesArray>& notes) {
+            if (game->gameNotes) game->gameNotes->SetNotes(notes);
+        };
+        analyzer->setRatio = [](float r) {
+            if (LoadingPanel::I) LoadingPanel::I->SetRatio(r);
+        };
         analyzer->Play(vid, std::move(onReady));
     };
     tube->rawImageVideoScreen = screen;
     objects.ground->rawImage = screen->GetComponent<RawImage>();
-    analyzer->setNotes = [game](const std::shared_ptr<TubeAudioAnalyzer::NotesArray>& notes) {
-        if (game->gameNotes) game->gameNotes->SetNotes(notes);
-    };
-    analyzer->setRatio = [](float r) {
-        if (LoadingPanel::I) LoadingPanel::I->SetRatio(r);
-    };
 }
 
 }  // namespace korvane

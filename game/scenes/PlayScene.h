@@ -3,10 +3,11 @@
 
 namespace korvane {
 
-// The scene of a play, "PlayGMXScene": the video clock and the beat generator, the video picture
-// behind the 3D scene, the grid playfield with its HUD (PlayGMXScene::Build), the session's own HUD
-// (progress, times, level caption, pause button), the loading and pause panels, and the controllers
-// that tie them together. Register once, before the scene is first loaded.
+// The scene of a play, "PlayGMXScene": the video clock (and, in a play that generates its sheet, the
+// beat generator, made when the play starts), the video picture behind the 3D scene, the grid
+// playfield with its HUD (PlayGMXScene::Build), the session's own HUD (progress, times, level
+// caption, pause button), the loading and pause panels, and the controllers that tie them together.
+// Register once, before the scene is first loaded.
 class PlayScene {
 public:
     static void Register();
