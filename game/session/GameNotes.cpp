@@ -62,6 +62,8 @@ const Note& GameNotes::NoteAt(int index) const {
     if (!notes || index < 0 || index >= static_cast<int>(notes->size())) return unfilled;
     const std::vector<Note>& sheet = *notes;
     if (index < maxNoteCount - 1 || static_cast<int>(sheet.size()) <= maxNoteCount) return sheet[static_cast<size_t>(index)];
+    // The beat generator ends a sheet that fills the capacity itself, with a Terminate of its own time.
+    if (sheet[maxNoteCount - 1].type == Note::Type::Terminate) return sheet[maxNoteCount - 1];
     boundTerminate_ = Note{};
     boundTerminate_.type = Note::Type::Terminate;
     boundTerminate_.msec = sheet[maxNoteCount - 2].msec;

@@ -43,7 +43,8 @@ public:
 
     // The sheet entry at `index` as the playfield plays it: an entry past the end of the array reads as
     // an unfilled one (type None), and an array longer than maxNoteCount is cut to its first
-    // maxNoteCount - 1 entries followed by a Terminate at the time of the last one kept.
+    // maxNoteCount - 1 entries followed by its own Terminate at the last entry, or else by one at the
+    // time of the last entry kept.
     const Note& NoteAt(int index) const;
 
     // The playfield's bound on a loaded sheet (see NoteAt).

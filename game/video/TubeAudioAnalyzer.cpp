@@ -5,10 +5,13 @@
 
 #include "game/platform/YoutubePlayer.h"
 #include "game/playfield/ExMath.h"
+#include "game/session/GameNotes.h"
 #include "game/video/AnalyzerStream.h"
 #include "game/video/YoutubeUrl.h"
 
 namespace korvane {
+
+static_assert(TubeAudioAnalyzer::defaultSheetCapacity == GameNotes::maxNoteCount, "a generated sheet fits the playfield");
 
 namespace {
 

@@ -300,6 +300,25 @@ TEST(PlayfieldTest, ASheetLongerThanTheCapacityEndsAfterItsFirst8191Entries) {
     EXPECT_EQ(play.finishCount, 1);
 }
 
+// The generator's array is longer than the capacity; a sheet that fills it ends with the generator's
+// own Terminate in the last entry, a second after the last note, and the play ends there.
+TEST(PlayfieldTest, AGeneratedSheetEndsAtItsOwnTerminateInTheLastEntry) {
+    PlaySettings settings;
+    settings.analyzePlay = true;
+    PlayfieldHarness play(settings);
+    play.Start("");
+    auto sheet = std::make_shared<std::vector<Note>>(3 * GameNotes::maxNoteCount);
+    for (int i = 0; i < GameNotes::maxNoteCount - 1; ++i) (*sheet)[i] = PlayfieldHarness::Tap(1000 + i, i % 4, 0, 99);
+    (*sheet)[GameNotes::maxNoteCount - 1] = PlayfieldHarness::Entry(Note::Type::Terminate, 1000 + 8190 + 1000);
+    play.notes().SetNotes(sheet);
+    play.notes().notesIndex = GameNotes::maxNoteCount - 20;
+    play.RunUntilSec(9.3f);
+    EXPECT_EQ(play.notes().notesIndex, GameNotes::maxNoteCount - 1);
+    EXPECT_EQ(play.finishCount, 0) << "ended at the last note, not at the sheet's Terminate";
+    play.RunUntilSec(10.2f);
+    EXPECT_EQ(play.finishCount, 1);
+}
+
 TEST(PlayfieldTest, ContinueRemovesJudgedNotesAndKeepsWaitingOnes) {
     PlayfieldHarness play(PlaySettings{});
     play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Tap(1000, 0, 0), PlayfieldHarness::Tap(2000, 1, 0)}, 5000));
