@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "game/platform/VideoLibrary.h"
 
@@ -21,13 +22,28 @@ void AnalyzerVideoPlayer::Stop() {
     if (engine::VideoPlayer* p = player()) p->Stop();
 }
 
-void AnalyzerVideoPlayer::GetOutputData(std::span<float> samples, int channel) {
+double AnalyzerVideoPlayer::GetOutputData(std::span<float> samples, int channel) {
     engine::VideoPlayer* p = player();
-    if (engine::AudioSource* output = p ? p->targetAudioSource() : nullptr) {
-        output->GetOutputData(samples, channel);
-    } else {
+    engine::AudioSource* output = p ? p->targetAudioSource() : nullptr;
+    if (!output) {
         std::fill(samples.begin(), samples.end(), 0.0f);
+        return 0.0;
     }
+    const std::shared_ptr<engine::AudioSampleQueue>& stream = output->stream();
+    if (!stream) {
+        output->GetOutputData(samples, channel);
+        return 0.0;
+    }
+    // The samples and the clock of the block they end with are read one after the other; a mix in
+    // between (on the device's thread) would pair them wrongly, so they are read again.
+    engine::AudioStreamClock clock = stream->clock();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        output->GetOutputData(samples, channel);
+        const engine::AudioStreamClock after = stream->clock();
+        if (after.wallEnd == clock.wallEnd) break;
+        clock = after;
+    }
+    return clock.mediaEnd - clock.HeardAt(engine::AudioMixer::I().Now());
 }
 
 void AnalyzerStream::PlayUrl(const std::string& watchUrl) {

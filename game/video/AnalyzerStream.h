@@ -22,7 +22,7 @@ public:
     std::string url() const override;
     void Play() override;
     void Stop() override;
-    void GetOutputData(std::span<float> samples, int channel) override;
+    double GetOutputData(std::span<float> samples, int channel) override;
 
     engine::VideoPlayer* player() const { return soundPlayer_ ? owner_->audioPlayer() : owner_->videoPlayer(); }
 

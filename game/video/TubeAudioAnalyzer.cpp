@@ -149,11 +149,14 @@ bool TubeAudioAnalyzer::CaptureDue() {
     return true;
 }
 
+// A frame's loudness is stamped with the time of the sound it measured: the analyzer's clock (what
+// is heard now) plus what the sound device has taken but not yet played. A real first play then
+// times its notes as the headless generator does, not a device buffer early.
 void TubeAudioAnalyzer::Capture() {
-    audioSource->GetOutputData(audioSamples, 0);
+    const float ahead = static_cast<float>(audioSource->GetOutputData(audioSamples, 0));
     float sum = 0;
     for (float sample : audioSamples) sum += std::fabs(sample);
-    secVols[secVolIndex] = {sec, sum / static_cast<float>(audioSampleCountPerFrame)};
+    secVols[secVolIndex] = {sec + ahead, sum / static_cast<float>(audioSampleCountPerFrame)};
     ++secVolIndex;
 }
 

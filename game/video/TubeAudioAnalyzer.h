@@ -16,7 +16,7 @@ namespace korvane {
 // A time and a loudness value: the mean absolute sample of one captured frame, the rise of that
 // value from the frame before, or (once a unit is ranked) the loudness rank.
 struct SecVol {
-    float sec = 0;  // on the analyzer's clock, seconds
+    float sec = 0;  // the video time of the sound measured, seconds
     float vol = 0;
 };
 
@@ -33,8 +33,10 @@ public:
     virtual void Play() = 0;
     virtual void Stop() = 0;
     // The most recent `samples.size()` samples of `channel` of the sound output of track 0, oldest
-    // first. The output is muted: the player never hears the analyzer's sound.
-    virtual void GetOutputData(std::span<float> samples, int channel) = 0;
+    // first. The output is muted: the player never hears the analyzer's sound. Returns how far the
+    // newest of them lies ahead of time(), in seconds of the video: a sound device takes samples
+    // one buffer or more before they are heard, and time() is what is heard (headless, none).
+    virtual double GetOutputData(std::span<float> samples, int channel) = 0;
 };
 
 // The analyzer's own stream player: resolves a watch address into a picture and a sound player.

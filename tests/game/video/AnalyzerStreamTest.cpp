@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "game/video/OfflineGenerator.h"
 #include "tests/support/HeadlessApp.h"
@@ -49,12 +50,39 @@ TEST(AnalyzerStreamTest, ThePlayerNeverHearsTheGeneratorAndAMuxedStreamDecodesNo
     }
     EXPECT_TRUE(stream.youtubePlayer().videoPlayer()->isPlaying());
     EXPECT_EQ(stream.youtubePlayer().videoPlayer()->texture(), nullptr);
-    // Muted, yet the samples are there to read.
+    // Muted, yet the samples are there to read; headless they are heard the moment they are mixed.
     std::vector<float> samples(TubeAudioAnalyzer::audioSampleCountPerFrame);
-    stream.videoPlayer().GetOutputData(samples, 0);
+    EXPECT_NEAR(stream.videoPlayer().GetOutputData(samples, 0), 0.0, 1e-9);
     float sum = 0;
     for (float s : samples) sum += std::abs(s);
     EXPECT_GT(sum / static_cast<float>(samples.size()), 0.05f);
+}
+
+// On a sound device a block is mixed ahead of the listener: the samples read are the newest block,
+// which is heard only after the device's buffer and the block itself have played.
+TEST(AnalyzerStreamTest, OnADeviceTheSamplesReadAreAheadOfThePlayersTimeByWhatIsNotHeardYet) {
+    test::HeadlessApp app;
+    TubeAudioAnalyzer* analyzer = TubeAudioAnalyzer::Create();
+    auto& stream = static_cast<AnalyzerStream&>(analyzer->youtubePlayer);
+    stream.SetSources(StreamSources{kHitsFile, "", {}, "test"});
+    analyzer->Play("korvDemo001", {});
+    ASSERT_TRUE(app.RunUntil([&] { return analyzer->vp() && analyzer->vp()->time() > 3.0; }, 60 * 10));
+
+    engine::AudioMixer& mixer = engine::AudioMixer::I();
+    mixer.SetDrive(engine::AudioMixer::Drive::Device);  // as the device's callback would mix
+    constexpr int kBlock = 1024;
+    constexpr double kDeviceBuffer = 0.030;
+    std::vector<float> out(kBlock * engine::AudioMixer::kChannels);
+    const double mixedAt = engine::AudioMixer::SteadySeconds();
+    mixer.Mix(out.data(), kBlock, mixedAt + kDeviceBuffer);
+    std::vector<float> samples(TubeAudioAnalyzer::audioSampleCountPerFrame);
+    const double ahead = stream.videoPlayer().GetOutputData(samples, 0);
+    const double readBy = engine::AudioMixer::SteadySeconds();
+    mixer.SetDrive(engine::AudioMixer::Drive::Headless);
+
+    const double heardEnd = kDeviceBuffer + static_cast<double>(kBlock) / engine::AudioMixer::kSampleRate;
+    EXPECT_LE(ahead, heardEnd + 1e-9);
+    EXPECT_GE(ahead, heardEnd - (readBy - mixedAt) - 1e-9);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ public:
     int playCalls = 0;
     int stopCalls = 0;
     double timeAtStop = -1;
+    // How far the output runs ahead of time(), as on a sound device whose buffer is not heard yet.
+    double outputAheadSec = 0;
 
     bool isPlaying() const override { return playing_; }
     bool isPrepared() const override { return prepared; }
@@ -56,9 +58,10 @@ public:
         if (playing_) timeAtStop = time();
         playing_ = false;
     }
-    void GetOutputData(std::span<float> samples, int channel) override {
+    double GetOutputData(std::span<float> samples, int channel) override {
         EXPECT_EQ(channel, 0);
-        std::fill(samples.begin(), samples.end(), playing_ ? signal.LevelAt(time()) : 0.0f);
+        std::fill(samples.begin(), samples.end(), playing_ ? signal.LevelAt(time() + outputAheadSec) : 0.0f);
+        return outputAheadSec;
     }
 
 private:
@@ -164,6 +167,19 @@ TEST(TubeAudioAnalyzerTest, CloseOnsetsMergeToTheLouderAndOnEqualLoudnessTheLate
     rig.Start(60);
     ASSERT_TRUE(rig.RunUntilVideoTime(5.5));
     ExpectTimesNear(TimesOf(rig.Sheet()), {158, 180, 218, 240, 251});
+}
+
+// On a sound device the samples read in a frame are heard a buffer later than the player's time;
+// the onsets keep the time of the sound they were measured in.
+TEST(TubeAudioAnalyzerTest, OnsetsKeepTheirTimeWhenTheOutputRunsAheadOfThePlayer) {
+    for (double ahead : {0.0, 0.05}) {
+        Rig rig;
+        rig.stream.video.outputAheadSec = ahead;
+        rig.stream.video.signal.risesByFrame = {{150, 0.3f}, {200, 0.3f}, {280, 0.3f}};
+        rig.Start(60);
+        ASSERT_TRUE(rig.RunUntilVideoTime(5.5));
+        ExpectTimesNear(TimesOf(rig.Sheet()), {150, 200, 280});
+    }
 }
 
 TEST(TubeAudioAnalyzerTest, ChainOfOnsetsATenthApartMergesOverSeveralPasses) {
