@@ -139,6 +139,7 @@ nlohmann::ordered_json ResultJson(const std::string& vid, bool finished, bool au
         {"direct", Game::GetDirectTap()},
         {"autoplay", autoplay},
         {"finished", finished},
+        {"generatedSheet", Game::I && Game::I->analyzePlay},  // the first play of the video made its sheet
         {"gameOver", Game::I && Game::I->gameOverCount > 0},
         {"evals",
          {{"perfect", points.Get(Note::Eval::Perfect)},
