@@ -65,9 +65,7 @@ int Evaluations() {
 struct PlayLog {
     bool analyzerSeen = false;
     int mostYoutubePlayers = 0;
-    // The analyzer's playback time in the last frame before the player's video started, and in
-    // the frame it started.
-    double analyzerSecBeforePlayerStart = -1;
+    // The generator's playback time in the first frame in which the player's video played.
     double analyzerSecAtPlayerStart = -1;
     double analyzerSecAtPlayButton = -1;
     bool playerPlayedBeforeButton = false;
@@ -98,8 +96,6 @@ struct PlayLog {
                 notesAtPlayerStart = notes;
             }
             if (analyzer && analyzer->terminated && notes > notesAtPlayerStart) terminatedWhilePlayerPlayed = true;
-        } else if (analyzerSecAtPlayerStart < 0) {
-            analyzerSecBeforePlayerStart = analyzerSec;
         }
         if (Evaluations() > 0 && notesAtFirstEvaluation < 0) notesAtFirstEvaluation = notes;
     }
@@ -166,8 +162,8 @@ TEST(PlaySceneTest, FirstPlayGeneratesTheSheetWhileItPlaysAndTheNextReplaysIt) {
     // The player's video waited, behind the loading panel, until the generator was 7.5 s into the video.
     EXPECT_FALSE(first.playerPlayedBeforeButton);
     EXPECT_GT(first.analyzerSecAtPlayButton, 7.5);
-    EXPECT_GT(first.analyzerSecBeforePlayerStart, 7.5);
-    EXPECT_LT(first.analyzerSecBeforePlayerStart, 8.0);
+    EXPECT_GT(first.analyzerSecAtPlayerStart, 7.5);
+    EXPECT_LT(first.analyzerSecAtPlayerStart, 8.0);
     const std::vector<Note> firstSheet(analyzer->notes->begin(), analyzer->notes->begin() + analyzer->notesIndex);
     ASSERT_GT(firstSheet.size(), 40u);
     // The sheet grew while the player played it: notes were written after the player's video started
