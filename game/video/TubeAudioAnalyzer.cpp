@@ -11,7 +11,8 @@
 
 namespace korvane {
 
-static_assert(TubeAudioAnalyzer::defaultSheetCapacity == GameNotes::maxNoteCount, "a generated sheet fits the playfield");
+static_assert(TubeAudioAnalyzer::defaultSheetCapacity == GameNotes::maxNoteCount,
+              "a generated sheet fits the playfield");
 
 namespace {
 

@@ -308,8 +308,9 @@ TEST(PlayfieldTest, AGeneratedSheetEndsAtItsOwnTerminateInTheLastEntry) {
     PlayfieldHarness play(settings);
     play.Start("");
     auto sheet = std::make_shared<std::vector<Note>>(3 * GameNotes::maxNoteCount);
-    for (int i = 0; i < GameNotes::maxNoteCount - 1; ++i) (*sheet)[i] = PlayfieldHarness::Tap(1000 + i, i % 4, 0, 99);
-    (*sheet)[GameNotes::maxNoteCount - 1] = PlayfieldHarness::Entry(Note::Type::Terminate, 1000 + 8190 + 1000);
+    const int last = GameNotes::maxNoteCount - 1;
+    for (int i = 0; i < last; ++i) (*sheet)[i] = PlayfieldHarness::Tap(1000 + i, i % 4, 0, 99);  // all skipped
+    (*sheet)[last] = PlayfieldHarness::Entry(Note::Type::Terminate, 1000 + (last - 1) + 1000);
     play.notes().SetNotes(sheet);
     play.notes().notesIndex = GameNotes::maxNoteCount - 20;
     play.RunUntilSec(9.3f);

@@ -47,7 +47,8 @@ TubeAudioAnalyzer* TheAnalyzer() {
 }
 
 bool PlayButtonShown() {
-    return LoadingPanel::I && LoadingPanel::I->btnPlay && LoadingPanel::I->btnPlay->gameObject()->activeInHierarchy();
+    return LoadingPanel::I && LoadingPanel::I->btnPlay &&
+           LoadingPanel::I->btnPlay->gameObject()->activeInHierarchy();
 }
 
 bool PlayerVideoPlaying() {
@@ -58,7 +59,8 @@ bool PlayerVideoPlaying() {
 int Evaluations() {
     if (!Game::I || !Game::I->resultPoints) return 0;
     const ResultPoints& p = *Game::I->resultPoints;
-    return p.Get(Note::Eval::Perfect) + p.Get(Note::Eval::Great) + p.Get(Note::Eval::Good) + p.Get(Note::Eval::Miss);
+    return p.Get(Note::Eval::Perfect) + p.Get(Note::Eval::Great) + p.Get(Note::Eval::Good) +
+           p.Get(Note::Eval::Miss);
 }
 
 // What one play did, frame by frame, as far as the test needs it.
@@ -77,13 +79,15 @@ struct PlayLog {
 
     void Observe() {
         ++frames;
-        mostYoutubePlayers = std::max(mostYoutubePlayers, static_cast<int>(AllComponents<YoutubePlayer>().size()));
+        mostYoutubePlayers =
+            std::max(mostYoutubePlayers, static_cast<int>(AllComponents<YoutubePlayer>().size()));
         TubeAudioAnalyzer* analyzer = TheAnalyzer();
         if (analyzer && !analyzerSeen) {
             analyzerSeen = true;
             analyzer->rand.SetSeed(kGeneratorSeedForTest);  // long before its first unit is written
         }
-        const double analyzerSec = analyzer && analyzer->vp() && !analyzer->terminated ? analyzer->vp()->time() : -1;
+        const double analyzerSec =
+            analyzer && analyzer->vp() && !analyzer->terminated ? analyzer->vp()->time() : -1;
         const int notes = analyzer ? analyzer->notesIndex : -1;
         if (PlayButtonShown() && framesToPlayButton < 0) {
             framesToPlayButton = frames;
@@ -95,7 +99,8 @@ struct PlayLog {
                 analyzerSecAtPlayerStart = analyzerSec;
                 notesAtPlayerStart = notes;
             }
-            if (analyzer && analyzer->terminated && notes > notesAtPlayerStart) terminatedWhilePlayerPlayed = true;
+            if (analyzer && analyzer->terminated && notes > notesAtPlayerStart)
+                terminatedWhilePlayerPlayed = true;
         }
         if (Evaluations() > 0 && notesAtFirstEvaluation < 0) notesAtFirstEvaluation = notes;
     }
@@ -108,7 +113,8 @@ PlayLog Play(HeadlessApp& app, TestDriver& driver) {
     EXPECT_TRUE(app.RunUntil(PlayButtonShown, kMaxPlayFrames)) << "the play button never came";
     if (PlayButtonShown()) {
         driver.Click("btnPlay");
-        EXPECT_TRUE(app.RunUntil([] { return ResultPanel::I != nullptr; }, kMaxPlayFrames)) << "no result screen";
+        EXPECT_TRUE(app.RunUntil([] { return ResultPanel::I != nullptr; }, kMaxPlayFrames))
+            << "no result screen";
     }
     app.runtime().RemoveHook(hook);
     return log;
@@ -135,7 +141,8 @@ TEST(PlaySceneTest, FirstPlayGeneratesTheSheetWhileItPlaysAndTheNextReplaysIt) {
     } reset;
 
     // What `korvane generate korvDemo001 --seed 4711` writes.
-    const OfflineGenerator::Result generated = OfflineGenerator::Run(app.runtime(), kVid, kGeneratorSeedForTest);
+    const OfflineGenerator::Result generated =
+        OfflineGenerator::Run(app.runtime(), kVid, kGeneratorSeedForTest);
     ASSERT_EQ(generated.error, "");
 
     // As level selection leaves the session, with the notes playing themselves (`korvane play --autoplay`).
@@ -147,7 +154,8 @@ TEST(PlaySceneTest, FirstPlayGeneratesTheSheetWhileItPlaysAndTheNextReplaysIt) {
     EJSaveData::SetString(SaveKey::vid, kVid);
     EJSaveData::SetInt(SaveKey::gameType, static_cast<int>(Game::Type::GMX));
     EJSaveData::SetInt(SaveKey::gameMode, static_cast<int>(Game::Mode::AutoGenerate));
-    EJSaveData::SetInt(SaveKey::gameLevel, static_cast<int>(Game::Level::Hard));  // every generated note plays
+    EJSaveData::SetInt(SaveKey::gameLevel,
+                       static_cast<int>(Game::Level::Hard));  // every generated note plays
     Game::afterAutoPlayWritten = [] { EJSaveData::SetInt(SaveKey::autoPlay, 1); };
     PlayScene::Register();
 
@@ -164,7 +172,8 @@ TEST(PlaySceneTest, FirstPlayGeneratesTheSheetWhileItPlaysAndTheNextReplaysIt) {
     EXPECT_GT(first.analyzerSecAtPlayButton, 7.5);
     EXPECT_GT(first.analyzerSecAtPlayerStart, 7.5);
     EXPECT_LT(first.analyzerSecAtPlayerStart, 8.0);
-    const std::vector<Note> firstSheet(analyzer->notes->begin(), analyzer->notes->begin() + analyzer->notesIndex);
+    const std::vector<Note> firstSheet(analyzer->notes->begin(),
+                                       analyzer->notes->begin() + analyzer->notesIndex);
     ASSERT_GT(firstSheet.size(), 40u);
     // The sheet grew while the player played it: notes were written after the player's video started
     // and judged before the generator had finished, and its Terminate came during the playback.
