@@ -137,3 +137,26 @@ TEST(PlayFlowTest, TheLoadingPanelIsNotPausedOverOnReturn) {
 
 }  // namespace
 }  // namespace korvane
+
+namespace korvane {
+namespace {
+
+TEST(PlayFlowTest, TheBackKeyPausesAndThenContinues) {
+    PlaySceneSession::Options options;
+    options.sheet = PlaySceneSession::TapSheet({15000}, 20000);
+    PlaySceneSession play(options);
+    ASSERT_TRUE(play.Start());
+    play.app().RunFrames(5);
+    play.driver().PressKey(engine::KeyCode::Escape);
+    play.app().RunFrames(2);
+    EXPECT_TRUE(Active("PausePanel"));
+    EXPECT_TRUE(GameBehaviour::pause());
+    // The panel covers the pause button: the same key now continues the play.
+    play.driver().PressKey(engine::KeyCode::Escape);
+    play.app().RunFrames(2);
+    EXPECT_FALSE(Active("PausePanel"));
+    EXPECT_FALSE(GameBehaviour::pause());
+}
+
+}  // namespace
+}  // namespace korvane
