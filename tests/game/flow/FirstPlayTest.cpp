@@ -1,18 +1,12 @@
-// The real play scene, headless, from the loading panel to the result screen: the first play of a
-// video generates its sheet while it plays, the result screen stores it, and the next play replays it.
+// The first play of a video on the real play scene, headless, from the loading panel to the result
+// screen: it generates its sheet while it plays, the result screen stores it, and the next play
+// replays it.
 #include <gtest/gtest.h>
 
-#include <optional>
-
-#include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/video/VideoPlayer.h"
-#include "game/persistence/EJSaveData.h"
-#include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
 #include "game/platform/YoutubePlayer.h"
-#include "game/scenes/PlayGMXScene.h"
-#include "game/scenes/PlayScene.h"
 #include "game/session/Game.h"
 #include "game/session/GameNotes.h"
 #include "game/session/LoadingPanel.h"
@@ -21,13 +15,11 @@
 #include "game/video/OfflineGenerator.h"
 #include "game/video/TubeAudioAnalyzer.h"
 #include "game/video/TubePlayer.h"
-#include "tests/support/HeadlessApp.h"
-#include "tests/support/TestDriver.h"
+#include "tests/support/PlaySceneSession.h"
 
 namespace korvane::test {
 namespace {
 
-const std::string kVid = "korvDemo001";  // the bundled 60-second demo
 // The generator's cells and traces come from a clock-seeded generator; the test fixes its seed so
 // that the play's sheet can be compared with `korvane generate --seed`.
 constexpr int kGeneratorSeedForTest = 4711;
@@ -129,39 +121,21 @@ std::vector<Note> UntilTerminate(const std::vector<Note>& notes) {
     return sheet;
 }
 
-TEST(PlaySceneTest, FirstPlayGeneratesTheSheetWhileItPlaysAndTheNextReplaysIt) {
-    HeadlessApp app;
-    TestDriver driver(app);
-    EJSaveData::ResetForTests();
-    struct Reset {
-        ~Reset() {
-            Game::afterAutoPlayWritten = nullptr;
-            EJSaveData::ResetForTests();
-        }
-    } reset;
+TEST(FirstPlayTest, GeneratesTheSheetWhileItPlaysAndTheNextPlayReplaysIt) {
+    PlaySceneSession::Options options;  // no stored sheet
+    options.level = Game::Level::Hard;  // every generated note plays
+    options.autoPlay = true;
+    PlaySceneSession session(options);
+    HeadlessApp& app = session.app();
 
     // What `korvane generate korvDemo001 --seed 4711` writes.
     const OfflineGenerator::Result generated =
-        OfflineGenerator::Run(app.runtime(), kVid, kGeneratorSeedForTest);
+        OfflineGenerator::Run(app.runtime(), options.vid, kGeneratorSeedForTest);
     ASSERT_EQ(generated.error, "");
 
-    // As level selection leaves the session, with the notes playing themselves (`korvane play --autoplay`).
-    VideoNotesData record;
-    record.vid = kVid;
-    record.title = "Demo";
-    record.sec = 60;
-    ASSERT_TRUE(record.Save());
-    EJSaveData::SetString(SaveKey::vid, kVid);
-    EJSaveData::SetInt(SaveKey::gameType, static_cast<int>(Game::Type::GMX));
-    EJSaveData::SetInt(SaveKey::gameMode, static_cast<int>(Game::Mode::AutoGenerate));
-    EJSaveData::SetInt(SaveKey::gameLevel,
-                       static_cast<int>(Game::Level::Hard));  // every generated note plays
-    Game::afterAutoPlayWritten = [] { EJSaveData::SetInt(SaveKey::autoPlay, 1); };
-    PlayScene::Register();
-
     // First play: no sheet yet.
-    PlayGameScene::Load();
-    const PlayLog first = Play(app, driver);
+    session.Load();
+    const PlayLog first = Play(app, session.driver());
     ASSERT_NE(ResultPanel::I, nullptr);
     ASSERT_TRUE(Game::I->analyzePlay);
     TubeAudioAnalyzer* analyzer = TheAnalyzer();
@@ -194,7 +168,7 @@ TEST(PlaySceneTest, FirstPlayGeneratesTheSheetWhileItPlaysAndTheNextReplaysIt) {
     EXPECT_GT(firstPoints.Get(Note::Eval::Perfect), 40);
 
     // The result screen stored the sheet with the video's record.
-    const std::string stored = VideoNotesData::Load(kVid).csvNotes;
+    const std::string stored = VideoNotesData::Load(options.vid).csvNotes;
     EXPECT_EQ(stored, VideoNotesData::GetCSVFromNotes(firstSheet));
     const auto storedNotes = VideoNotesData::GetNotesFromCSV(stored);
     ASSERT_TRUE(storedNotes.has_value());
@@ -203,7 +177,7 @@ TEST(PlaySceneTest, FirstPlayGeneratesTheSheetWhileItPlaysAndTheNextReplaysIt) {
     // Second play: the stored sheet, no generation.
     PlayGameScene::Load();
     ASSERT_TRUE(app.RunUntil([] { return ResultPanel::I == nullptr && LoadingPanel::I != nullptr; }, 10));
-    const PlayLog second = Play(app, driver);
+    const PlayLog second = Play(app, session.driver());
     ASSERT_NE(ResultPanel::I, nullptr);
     EXPECT_FALSE(Game::I->analyzePlay);
     EXPECT_FALSE(second.analyzerSeen) << "the generator was made";
@@ -212,7 +186,7 @@ TEST(PlaySceneTest, FirstPlayGeneratesTheSheetWhileItPlaysAndTheNextReplaysIt) {
     EXPECT_EQ(UntilTerminate(*Game::I->gameNotes->notes), firstSheet);
     EXPECT_EQ(ResultPanel::I->resultPoints.Get(Note::Eval::Perfect), firstPoints.Get(Note::Eval::Perfect));
     EXPECT_EQ(ResultPanel::I->resultPoints.Get(Note::Eval::Miss), 0);
-    EXPECT_EQ(VideoNotesData::Load(kVid).csvNotes, stored) << "the replay kept the stored sheet";
+    EXPECT_EQ(VideoNotesData::Load(options.vid).csvNotes, stored) << "the replay kept the stored sheet";
 }
 
 }  // namespace
