@@ -102,6 +102,7 @@ void YoutubePlayer::UseSources(const StreamSources& sources, bool play) {
     sources_ = sources;
     resolution_ = Resolution::Resolved;
     playWhenPrepared_ = play;
+    pictureStopped_ = false;
     if (changed) {
         picture->Stop();
         sound->Stop();
@@ -126,7 +127,9 @@ void YoutubePlayer::Update() {
     VideoPlayer* picture = videoPlayer_.get();
     VideoPlayer* sound = audioPlayer_.get();
     if (!picture || !sound || resolution_ != Resolution::Resolved) return;
-    if (separateSound() && sound->isPrepared() && !picture->isPrepared() && !picture->isFailed()) picture->Prepare();
+    const bool pictureWanted = !pictureStopped_;
+    if (separateSound() && pictureWanted && sound->isPrepared() && !picture->isPrepared() && !picture->isFailed())
+        picture->Prepare();
     if (separateSound()) {
         // The speed set on either player (the clock sets the picture's, then the precise one's)
         // applies to the sound, which carries the clock.
@@ -137,7 +140,8 @@ void YoutubePlayer::Update() {
         }
         syncedSpeed_ = sound->playbackSpeed();
     }
-    if (playWhenPrepared_ && picture->isPrepared() && (!separateSound() || sound->isPrepared())) {
+    const bool pictureReady = picture->isPrepared() || !pictureWanted;
+    if (playWhenPrepared_ && pictureReady && (!separateSound() || sound->isPrepared())) {
         playWhenPrepared_ = false;
         PlayPreloaded();
     }
@@ -146,7 +150,12 @@ void YoutubePlayer::Update() {
 void YoutubePlayer::PlayPreloaded() {
     pauseRequested_ = false;
     if (VideoPlayer* sound = audioPlayer_.get(); sound && separateSound()) sound->Play();
-    if (VideoPlayer* picture = videoPlayer_.get()) picture->Play();
+    if (VideoPlayer* picture = videoPlayer_.get(); picture && !pictureStopped_) picture->Play();
+}
+
+void YoutubePlayer::StopPicture() {
+    pictureStopped_ = separateSound();
+    if (VideoPlayer* picture = videoPlayer_.get()) picture->Stop();
 }
 
 void YoutubePlayer::Pause() {

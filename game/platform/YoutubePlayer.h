@@ -39,6 +39,10 @@ public:
     // Plays resolved streams (what a resolution ends with; also how a caller plays sources it
     // found itself). With `play` they start as soon as they are prepared.
     void UseSources(const StreamSources& sources, bool play);
+    // Stops the picture player. With a sound stream of its own the picture then stays stopped
+    // (neither prepared after the sound nor started by a play or resume) until the next sources:
+    // for a listener that needs only the sound.
+    void StopPicture();
 
     Resolution resolution() const { return resolution_; }
     const std::string& watchUrl() const { return watchUrl_; }
@@ -64,6 +68,7 @@ private:
     Resolution resolution_ = Resolution::None;
     bool playWhenPrepared_ = false;
     bool pauseRequested_ = false;
+    bool pictureStopped_ = false;  // see StopPicture
     float syncedSpeed_ = 1.0f;  // the speed both players had after the last frame
     std::shared_ptr<Pending> pending_;
     static inline std::set<std::string> logged_;  // video + reason pairs already logged

@@ -18,8 +18,14 @@ void AnalyzerVideoPlayer::Play() {
     if (engine::VideoPlayer* p = player()) p->Play();
 }
 
+// The generator stops the picture player of separate streams because it needs only the sound: it
+// stays stopped while the sound plays on.
 void AnalyzerVideoPlayer::Stop() {
-    if (engine::VideoPlayer* p = player()) p->Stop();
+    if (!soundPlayer_) {
+        owner_->StopPicture();
+    } else if (engine::VideoPlayer* p = player()) {
+        p->Stop();
+    }
 }
 
 double AnalyzerVideoPlayer::GetOutputData(std::span<float> samples, int channel) {

@@ -194,6 +194,24 @@ TEST_F(YoutubePlayerTest, ThePictureOfSeparateStreamsFollowsTheSound) {
     EXPECT_TRUE(player->videoPlayer()->isPlaying());
 }
 
+// A listener that needs only the sound stops the picture of separate streams once: it is not
+// prepared again after the sound, nor started by a play or a resume, until new sources come.
+TEST_F(YoutubePlayerTest, AStoppedPictureStaysStoppedWhileTheSoundPlaysOn) {
+    player->UseSources(StreamSources{kHits, kHits, {}, "test"}, true);
+    ASSERT_TRUE(RunUntil([&] { return player->audioPlayer()->isPlaying(); }));
+    player->StopPicture();
+    app.RunFrames(5);
+    player->PlayPreloaded();
+    player->Pause();
+    player->Resume();
+    app.RunFrames(5);
+    EXPECT_FALSE(player->videoPlayer()->isPrepared() || player->videoPlayer()->isPlaying());
+    EXPECT_TRUE(player->audioPlayer()->isPlaying());
+
+    player->UseSources(StreamSources{kHits, kHits, {}, "test"}, true);
+    ASSERT_TRUE(RunUntil([&] { return player->videoPlayer()->isPlaying(); }));
+}
+
 TEST_F(YoutubePlayerTest, ResumeWithoutItsOwnPauseDoesNothing) {
     player->UseSources(StreamSources{kHits, "", {}, "test"}, false);
     ASSERT_TRUE(RunUntil([&] { return player->videoPlayer()->isPrepared(); }));

@@ -58,6 +58,33 @@ TEST(AnalyzerStreamTest, ThePlayerNeverHearsTheGeneratorAndAMuxedStreamDecodesNo
     EXPECT_GT(sum / static_cast<float>(samples.size()), 0.05f);
 }
 
+// With a sound stream of its own the picture player is stopped once; coming back from the background
+// resumes what the generator listens to and leaves the picture stopped.
+TEST(AnalyzerStreamTest, ReturnFromTheBackgroundDoesNotRestartAStoppedPicture) {
+    test::HeadlessApp app;
+    TubeAudioAnalyzer* analyzer = TubeAudioAnalyzer::Create();
+    auto& stream = static_cast<AnalyzerStream&>(analyzer->youtubePlayer);
+    stream.SetSources(StreamSources{kHitsFile, kHitsFile, {}, "test"});
+    analyzer->Play("korvDemo001", {});
+    ASSERT_TRUE(app.RunUntil([&] { return analyzer->vp() && analyzer->vp()->time() > 3.0; }, 60 * 10));
+    engine::VideoPlayer* picture = stream.youtubePlayer().videoPlayer();
+    engine::VideoPlayer* sound = stream.youtubePlayer().audioPlayer();
+    ASSERT_FALSE(picture->isPrepared());
+    for (bool viaPause : {false, true}) {
+        if (viaPause) stream.youtubePlayer().Pause();  // the platform paused the stream meanwhile
+        app.backend().SetFocused(false);
+        app.RunFrames(1);
+        app.backend().SetFocused(true);
+        app.RunFrames(3);
+        EXPECT_FALSE(picture->isPrepared() || picture->isPlaying()) << "via pause " << viaPause;
+        EXPECT_TRUE(sound->isPlaying()) << "via pause " << viaPause;
+        EXPECT_FALSE(stream.isPauseRequested());
+    }
+    const double before = analyzer->vp()->time();
+    app.RunFrames(30);
+    EXPECT_NEAR(analyzer->vp()->time() - before, 0.5, 0.02);
+}
+
 // On a sound device a block is mixed ahead of the listener: the samples read are the newest block,
 // which is heard only after the device's buffer and the block itself have played.
 TEST(AnalyzerStreamTest, OnADeviceTheSamplesReadAreAheadOfThePlayersTimeByWhatIsNotHeardYet) {
