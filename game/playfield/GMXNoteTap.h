@@ -115,7 +115,12 @@ protected:
     // the cell.
     void PlaceShadowAndCellEffects(Vector3 notePosition);
     Vector3 CellPosition() const;
-    void FrameStep();
+    // Once when the note is made and then every frame: position and drawing for now.
+    virtual void FrameStep();
+    // For notes that move their time along a path (traces): the time the rings close on, and the cell
+    // the hit effects go to.
+    void SetNoteSec(float sec) { noteSec_ = sec; }
+    void SetGridT(Transform* cell) { gridT_ = cell; }
 
     // Instantiates the kind's template and sets the note up on its path before it is first drawn.
     template <class T>

@@ -156,6 +156,39 @@ TEST(PlayGMXSceneShapesTest, DrawsEveryArrangement) {
     UiSystem::ForgetBackend(&gl);
 }
 
+// A trace across five cells, followed by auto play: the path line fading into the distance, its shadow
+// on the floor and the touch guide on the grid plane.
+TEST(PlayGMXSceneTraceTest, DrawsTheLineItsShadowAndTheGuideWhileFollowed) {
+    PlaySettings settings;
+    settings.autoPlay = true;
+    settings.directTap = true;
+    PlayfieldHarness play(settings);
+    WindowOptions options;
+    options.width = 540;
+    options.height = 960;
+    options.vsync = false;
+    options.resizable = false;
+    SdlWindow window(options);
+    GlRenderBackend gl;
+    gl.SetFramebufferSize(window.drawableWidth(), window.drawableHeight());
+    UiSystem::Install(play.app().runtime(), &gl);
+    using T = Note::Type;
+    const std::vector<Note> trace = {
+        PlayfieldHarness::Entry(T::Trace, 2000, 0, 0, 0, 6), PlayfieldHarness::Entry(T::Trace, 2400, 1, 0),
+        PlayfieldHarness::Entry(T::Trace, 2800, 1, 1),       PlayfieldHarness::Entry(T::Trace, 3200, 2, 1),
+        PlayfieldHarness::Entry(T::Trace, 3600, 2, 2),       PlayfieldHarness::Entry(T::Trace, 4000, 3, 2)};
+    play.Start(PlayfieldHarness::Sheet(trace, 6000));
+    play.RunUntilSec(2.5f);
+    std::optional<Picture> picture;
+    UiSystem::CaptureNextFrame([&](std::optional<Picture> p) { picture = std::move(p); });
+    play.RunFrames(1);
+    UiSystem::ForgetBackend(&gl);
+    ASSERT_TRUE(picture);
+    const std::filesystem::path dir = std::filesystem::path(KORVANE_BUILD_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(picture->SavePng((dir / "playfield-trace.png").string()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Pictures, PlayGMXSceneScreenshotTest,
                          ::testing::Values(Shot{"playfield.png", false, Game::Level::Normal},
                                            Shot{"playfield-over-video.png", true, Game::Level::Normal}),
