@@ -125,8 +125,10 @@ void GMXNoteTrace::UpdateLine() {
     }
     float a = TimeOf(crossNoteIx);
     float b = TimeOf(crossNoteIx + 1);
-    // At most one segment per frame: a trace made late catches up over a few frames.
-    if (t > b && crossNoteIx < tailIndex - 1) {
+    // At most one segment per frame, however often the line is updated in it: a trace made late
+    // catches up over a few frames.
+    if (t > b && crossNoteIx < tailIndex - 1 && advancedFrame_ != Time::frameCount()) {
+        advancedFrame_ = Time::frameCount();
         ++crossNoteIx;
         a = b;
         b = TimeOf(crossNoteIx + 1);

@@ -90,6 +90,7 @@ private:
         Color start, end;
     };
     LineColors lineColors_, shadowColors_;
+    int advancedFrame_ = -1;  // the frame in which the cross point last moved on to the next segment
 };
 
 }  // namespace korvane

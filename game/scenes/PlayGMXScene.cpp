@@ -162,8 +162,8 @@ void RegisterTraceNote() {
         TraceLine(GMXNoteTrace::shadowLineName, root->transform(), data.noteSize * 0.9f, shadowFar, shadowNear, soft,
                   DrawOrder::shadow);
         Color guideAhead = Color::white;
-        guideAhead.a = 0.3f;
-        TraceLine(GMXNoteTrace::touchGuideName, root->transform(), data.noteSize * 0.45f, Color::white, guideAhead, glow,
+        guideAhead.a = 0.45f;
+        TraceLine(GMXNoteTrace::touchGuideName, root->transform(), data.noteSize * 0.6f, Color::white, guideAhead, glow,
                   DrawOrder::cellRing);
         root->AddComponent<GMXNoteTrace>();
         return root;
