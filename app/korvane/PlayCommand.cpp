@@ -119,6 +119,11 @@ bool PrepareSession(const std::string& vid, const std::string& sheetFile, Game::
     return EJSaveData::Save();
 }
 
+engine::InputScript ShiftedBy(engine::InputScript script, double seconds) {
+    for (engine::InputEvent& e : script.events) e.time += seconds;
+    return script;
+}
+
 const char* GradeName(ResultPoints::Grade grade) {
     switch (grade) {
         case ResultPoints::Grade::C: return "C";
@@ -186,18 +191,18 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
     }
     auto runtime = StartEngine(options);
     auto* headless = dynamic_cast<engine::HeadlessBackend*>(&runtime->backend());
+    std::optional<engine::InputScript> script;
     if (!input_.empty()) {
         if (!headless) {
             Fail("--input replays a script on the simulated clock: add --headless");
             return 2;
         }
         std::string error;
-        auto script = engine::InputScript::Load(input_, &error);
+        script = engine::InputScript::Load(input_, &error);
         if (!script) {
             Fail(error);
             return 2;
         }
-        headless->SetScript(std::move(*script));
     }
     const auto vid = ResolveVideo(video_);
     if (!vid) return 2;
@@ -222,7 +227,12 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
         Game* game = Game::I;
         if (!game || printed) return;
         const bool pressForYou = headless || !window.screenshot.empty();
-        if (pressForYou && LoadingPanel::I && LoadingPanel::I->actionOnPlay) LoadingPanel::I->OnPlay(speed_);
+        if (pressForYou && LoadingPanel::I && LoadingPanel::I->actionOnPlay) {
+            LoadingPanel::I->OnPlay(speed_);
+            // The script's times count from the start of the video, so a replay does not depend on
+            // how long the video took to prepare.
+            if (script) headless->SetScript(ShiftedBy(*script, headless->RealtimeSeconds() + headless->step()));
+        }
         if (!headless) return;
         const float now = engine::Time::realtimeSinceStartup();
         if (LoadingPanel::I && now > kPrepareLimitSec) {

@@ -20,6 +20,7 @@
 #include "game/session/GameNotes.h"
 #include "game/session/GameOverPanel.h"
 #include "game/session/GetReadyPanel.h"
+#include "game/session/KeyBinder.h"
 #include "game/session/LoadingPanel.h"
 #include "game/session/PausePanel.h"
 #include "game/session/PlayGameScene.h"
@@ -71,6 +72,9 @@ T* Find(GameObject* root, std::string_view name) {
 
 void PlayScene::RegisterLayoutComponents() {
     JpEnText::Register();
+    // The back key (Escape) presses the pause button, the pause panel's continue and the loading
+    // panel's cancel, whichever is on top.
+    if (!Layouts::IsRegistered("KeyBinder")) Layouts::RegisterComponent<KeyBinder>("KeyBinder");
     LoadingPanel::Register();
     PausePanel::Register();
     GameOverPanel::Register();

@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
 namespace korvane {
@@ -12,7 +13,14 @@ void KeyBinder::Awake() {
 }
 
 Vector2 KeyBinder::ButtonScreenPoint() const {
-    const Vector3 world = _targetButton->transform()->position();
+    // The middle of the button's rectangle: its pivot may sit on an edge (a corner-anchored button),
+    // where a pointer would just miss it.
+    Vector3 world = _targetButton->transform()->position();
+    if (auto* rect = _targetButton->gameObject()->transformAs<RectTransform>()) {
+        Vector3 corners[4];
+        rect->GetWorldCorners(corners);
+        world = (corners[0] + corners[2]) * 0.5f;
+    }
     const Canvas* canvas = Canvas::RootOf(_targetButton->transform());
     if (!canvas || canvas->renderMode == RenderMode::ScreenSpaceOverlay) return {world.x, world.y};
     const Camera* camera = canvas->eventCamera();

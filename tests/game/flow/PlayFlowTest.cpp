@@ -1,0 +1,162 @@
+// Whole plays on the real play scene, headless: the demo video, the clock, the playfield, the panels.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Text.h"
+#include "game/persistence/EJSaveData.h"
+#include "game/persistence/SaveKey.h"
+#include "game/persistence/VideoNotesData.h"
+#include "game/session/GameBehaviour.h"
+#include "game/session/GetReadyPanel.h"
+#include "game/session/PausePanel.h"
+#include "game/session/ResultPanel.h"
+#include "game/video/TubePlayer.h"
+#include "tests/support/PlaySceneSession.h"
+
+namespace korvane {
+namespace {
+
+using test::PlaySceneSession;
+
+bool Active(std::string_view name) {
+    engine::GameObject* found = engine::GameObject::Find(name);
+    return found != nullptr;
+}
+
+TEST(PlayFlowTest, AutoPlayReachesTheResultWithEveryNotePerfectAndChangesNoRecord) {
+    PlaySceneSession::Options options;
+    options.sheet = PlaySceneSession::TapSheet({1000, 1500, 2000, 2500, 3000, 3500, 4000}, 5500);
+    options.autoPlay = true;
+    PlaySceneSession play(options);
+    ASSERT_TRUE(play.Start());
+    ASSERT_TRUE(play.RunUntil([&] { return play.ResultShown(); }, 60 * 10));
+
+    const ResultPoints& points = ResultPanel::I->resultPoints;
+    EXPECT_EQ(points.Get(Note::Eval::Perfect), 7);
+    EXPECT_EQ(points.GetNotesTotal(), 7);
+    EXPECT_EQ(points.score, 0);  // auto play scores nothing
+    EXPECT_EQ(points.grade, ResultPoints::Grade::S);
+    const VideoNotesData record = VideoNotesData::Load("korvDemo001");
+    EXPECT_EQ(record.bestScore, 0);
+    EXPECT_EQ(record.plays, 0);
+    EXPECT_EQ(record.csvNotes, options.sheet);
+    EXPECT_EQ(EJSaveData::GetInt(SaveKey::exp, 0), 1);
+}
+
+TEST(PlayFlowTest, PressesAtKnownOffsetsGiveThePredictedEvaluations) {
+    // Taps at 2 s, 3 s and 4 s: on time, 0.15 s early, and not pressed at all.
+    PlaySceneSession::Options options;
+    options.sheet = PlaySceneSession::TapSheet({2000, 3000, 4000}, 6000);
+    PlaySceneSession play(options);
+    ASSERT_TRUE(play.Start());
+    const float frame = 1.0f / 60.0f;
+    ASSERT_TRUE(play.RunUntilSec(2.0f - frame));
+    play.TapNextFrame();
+    ASSERT_TRUE(play.RunUntilSec(3.0f - 0.15f - frame));
+    play.TapNextFrame();
+    ASSERT_TRUE(play.RunUntil([&] { return play.ResultShown(); }, 60 * 10));
+
+    const ResultPoints& points = ResultPanel::I->resultPoints;
+    EXPECT_EQ(points.Get(Note::Eval::Perfect), 1);
+    EXPECT_EQ(points.Get(Note::Eval::Good), 1);
+    EXPECT_EQ(points.Get(Note::Eval::Miss), 1);
+    EXPECT_EQ(points.maxCombo, 2);
+    // Normal anywhere: rate 1.2 -> Perfect 36 + Good 12.
+    EXPECT_EQ(points.score, 48);
+    EXPECT_EQ(points.grade, ResultPoints::Grade::C);
+    const VideoNotesData record = VideoNotesData::Load("korvDemo001");
+    EXPECT_EQ(record.bestScore, 48);
+    EXPECT_EQ(record.plays, 1);
+}
+
+TEST(PlayFlowTest, GameOverOpensOnTheEmptyingMissAndContinueRewindsAndCountsDown) {
+    std::vector<int> taps;
+    for (int ms = 1000; ms <= 9000; ms += 400) taps.push_back(ms);
+    PlaySceneSession::Options options;
+    options.sheet = PlaySceneSession::TapSheet(taps, 20000);
+    PlaySceneSession play(options);
+    ASSERT_TRUE(play.Start());
+    ASSERT_TRUE(play.RunUntil([] { return Active("GameOverPanel"); }, 60 * 20));
+    // At Normal the ring of ten starts at ten Greats (sum 20); nine misses bring it to 2, at or below 3.
+    EXPECT_EQ(Game::I->resultPoints->Get(Note::Eval::Miss), 9);
+    EXPECT_TRUE(GameBehaviour::pause());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+
+    // The buttons come after 1.5 s of real time.
+    EXPECT_FALSE(Active("bContinue"));
+    play.app().RunFrames(95);
+    ASSERT_TRUE(Active("bContinue"));
+    const float before = TubePlayer::I->sec;
+    play.driver().Click("bContinue");
+    EXPECT_NEAR(TubePlayer::I->sec, before - 3.0f, 0.05f);
+    ASSERT_TRUE(Active("GetReadyPanel"));
+    auto counter = [] { return engine::GameObject::Find("textCounter")->GetComponent<engine::Text>()->text; };
+    EXPECT_EQ(counter(), "3");
+    play.app().RunFrames(30);
+    EXPECT_EQ(counter(), "3");
+    play.app().RunFrames(35);
+    EXPECT_EQ(counter(), "2");
+    play.app().RunFrames(60);
+    EXPECT_EQ(counter(), "1");
+    ASSERT_TRUE(play.RunUntil([] { return !Active("GetReadyPanel"); }, 90));
+    play.app().RunFrames(1);
+    EXPECT_FALSE(GameBehaviour::pause());
+    EXPECT_TRUE(TubePlayer::I->vp->isPlaying());
+}
+
+TEST(PlayFlowTest, ReturningFromTheBackgroundDuringAPlayOpensThePausePanel) {
+    PlaySceneSession::Options options;
+    // Longer than the stay in the background: the headless frame loop keeps running meanwhile.
+    options.sheet = PlaySceneSession::TapSheet({15000}, 20000);
+    PlaySceneSession play(options);
+    ASSERT_TRUE(play.Start());
+    play.app().backend().SetPaused(true);
+    play.app().RunFrames(600);
+    play.app().backend().SetPaused(false);
+    play.app().RunFrames(2);
+    EXPECT_TRUE(Active("PausePanel"));
+    EXPECT_TRUE(GameBehaviour::pause());
+    play.driver().Click("btnPlay");
+    EXPECT_FALSE(GameBehaviour::pause());
+}
+
+TEST(PlayFlowTest, TheLoadingPanelIsNotPausedOverOnReturn) {
+    PlaySceneSession::Options options;
+    options.sheet = PlaySceneSession::TapSheet({5000}, 8000);
+    PlaySceneSession play(options);
+    play.Load();
+    play.app().RunFrames(2);  // the scene loads; the loading panel shows
+    play.app().backend().SetFocused(false);
+    play.app().RunFrames(60);
+    play.app().backend().SetFocused(true);
+    play.app().RunFrames(2);
+    EXPECT_TRUE(Active("LoadingPanel"));
+    EXPECT_FALSE(Active("PausePanel"));
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+TEST(PlayFlowTest, TheBackKeyPausesAndThenContinues) {
+    PlaySceneSession::Options options;
+    options.sheet = PlaySceneSession::TapSheet({15000}, 20000);
+    PlaySceneSession play(options);
+    ASSERT_TRUE(play.Start());
+    play.app().RunFrames(5);
+    play.driver().PressKey(engine::KeyCode::Escape);
+    play.app().RunFrames(2);
+    EXPECT_TRUE(Active("PausePanel"));
+    EXPECT_TRUE(GameBehaviour::pause());
+    // The panel covers the pause button: the same key now continues the play.
+    play.driver().PressKey(engine::KeyCode::Escape);
+    play.app().RunFrames(2);
+    EXPECT_FALSE(Active("PausePanel"));
+    EXPECT_FALSE(GameBehaviour::pause());
+}
+
+}  // namespace
+}  // namespace korvane
