@@ -26,10 +26,6 @@ Color WithAlpha(Color c, float a) {
     return c;
 }
 
-GameNotes& Session(GMXNotes* gmxNotes) {
-    return Game::I && Game::I->gameNotes ? *Game::I->gameNotes : *gmxNotes;
-}
-
 }  // namespace
 
 GMXNoteTrace* GMXNoteTrace::CreateTrace(GMXNotes* gmxNotes, NoteArray notes, int noteIndex) {
@@ -235,7 +231,7 @@ bool GMXNoteTrace::CheckTap() {
 }
 
 void GMXNoteTrace::ShowHoldGuide() const {
-    if (EvalText* text = Session(gmxNotes).evalText) text->ShowHoldGuide();
+    if (EvalText* text = SessionNotes().evalText) text->ShowHoldGuide();
 }
 
 Note::Eval GMXNoteTrace::TraceEval(Note::Eval first, float holdRatio) {
@@ -308,7 +304,7 @@ bool GMXNoteTrace::CheckGridTap(bool press) {
     // A run without duration is held when its end is.
     const float ratio = period > 0 ? holdSec / period : (held ? 1.0f : 0.0f);
     eval = TraceEval(pressEval, ratio);
-    Session(gmxNotes).SetEvaluation(eval, scoreExtraRate);
+    SessionNotes().SetEvaluation(eval, scoreExtraRate);
     const Note& tail = EntryAt(tailIndex);
     SetGridT(gmxNotes->GMXGrid(tail.x, tail.y));
     Beaten(eval);

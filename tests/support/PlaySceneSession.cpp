@@ -64,6 +64,15 @@ bool PlaySceneSession::RunUntilSec(float sec, int maxFrames) {
     return app_->RunUntil([sec] { return Game::Sec() >= sec; }, maxFrames);
 }
 
+void PlaySceneSession::Replay(engine::InputScript script) {
+    // The last frame started at this simulated time and read this video time. The play command's
+    // replay sees each event one frame after the video has reached its time; so does this one.
+    const double shift = app_->backend().RealtimeSeconds() - static_cast<double>(Game::I->clock->VideoTime()) +
+                         app_->backend().step();
+    for (engine::InputEvent& e : script.events) e.time += shift;
+    app_->backend().SetScript(std::move(script));
+}
+
 void PlaySceneSession::TapNextFrame(int fingerId) {
     const engine::Vector2 centre{270, 300};
     app_->backend().Touch(fingerId, engine::TouchPhase::Began, centre);

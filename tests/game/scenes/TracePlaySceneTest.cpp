@@ -1,21 +1,16 @@
 // Traces on the real play scene: the bundled demo video played headless with a fixture sheet of taps
-// and traces, and an input script replayed from launch as `korvane play --headless --input` replays it.
+// and traces, and an input script replayed from the start of the video as `korvane play --input`
+// replays it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <sstream>
 
 #include "engine/backends/headless/InputScript.h"
-#include "engine/core/SceneManager.h"
-#include "game/persistence/EJSaveData.h"
-#include "game/persistence/SaveKey.h"
-#include "game/persistence/VideoNotesData.h"
-#include "game/scenes/PlayGMXScene.h"
-#include "game/scenes/PlayScene.h"
 #include "game/session/Game.h"
-#include "game/session/LoadingPanel.h"
 #include "game/session/ResultPanel.h"
-#include "tests/support/HeadlessApp.h"
+#include "tests/support/PlaySceneSession.h"
 
 namespace korvane::test {
 namespace {
@@ -58,42 +53,20 @@ class TracePlaySceneTest : public ::testing::TestWithParam<Replay> {};
 
 TEST_P(TracePlaySceneTest, TheReplayedTouchesGiveTheTracesTheirResults) {
     const Replay& replay = GetParam();
-    HeadlessApp app;
-    EJSaveData::ResetForTests();
-    VideoNotesData record = VideoNotesData::LoadOrNew("korvDemo001");
-    record.vid = "korvDemo001";
-    record.csvNotes = ReadFixture("play_three_traces.txt");
-    ASSERT_TRUE(record.Save());
-    EJSaveData::SetString(SaveKey::vid, "korvDemo001");
-    EJSaveData::SetInt(SaveKey::gameType, static_cast<int>(Game::Type::GMX));
-    EJSaveData::SetInt(SaveKey::gameMode, static_cast<int>(Game::Mode::AutoGenerate));
-    EJSaveData::SetInt(SaveKey::gameLevel, static_cast<int>(Game::Level::Normal));
-    EJSaveData::SetInt(SaveKey::gameDirectTap, replay.direct ? 1 : 0);
-
+    PlaySceneSession::Options options;
+    options.sheet = ReadFixture("play_three_traces.txt");
+    options.directTap = replay.direct;
+    PlaySceneSession play(options);
     std::string error;
     auto script = InputScript::Load(std::string(KORVANE_FIXTURES_DIR) + "/" + replay.script, &error);
     ASSERT_TRUE(script) << error;
-    app.backend().SetScript(*script);
-    // The player presses play as soon as the loading panel offers it, as the play command does.
-    EvalLog* log = nullptr;
-    app.runtime().AddHook(FramePhase::MainThreadCallbacks, [&] {
-        if (LoadingPanel::I && LoadingPanel::I->actionOnPlay) LoadingPanel::I->OnPlay(1.0f);
-        if (Game::I && !log) log = GameObject::Create("EvalLog")->AddComponent<EvalLog>();
-    });
-    PlayScene::Register();
-    SceneManager::LoadScene(std::string(PlayGMXScene::sceneName));
-
-    // The script's times are the play clock + 17 frames.
-    ASSERT_TRUE(app.RunUntil([] { return Time::realtimeSinceStartup() >= 2.2833f; }, 1000));
-    ASSERT_TRUE(Game::I);
-    ASSERT_NEAR(Game::Sec(), 2.0f, 0.002f) << "the play no longer starts where the script expects it";
-
-    ASSERT_TRUE(app.RunUntil([] { return ResultPanel::I != nullptr; }, 1200));
-    ASSERT_TRUE(log);
+    ASSERT_TRUE(play.Start());
+    play.Replay(*script);
+    auto* log = GameObject::Create("EvalLog")->AddComponent<EvalLog>();
+    ASSERT_TRUE(play.RunUntil([&] { return play.ResultShown(); }, 60 * 12));
     EXPECT_EQ(log->evals, replay.evals);
     EXPECT_EQ(ResultPanel::I->resultPoints.score, replay.score);
     EXPECT_EQ(ResultPanel::I->resultPoints.maxCombo, 5);
-    EJSaveData::ResetForTests();
 }
 
 // Direct: taps at Normal score 1.6 times their base, traces once. The trace at 5.0 s is held without
