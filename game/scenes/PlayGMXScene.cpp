@@ -148,11 +148,14 @@ void RegisterTraceNote() {
         const PlayGMXSceneData& data = PlayGMXScene::Data();
         const Color tint = TintOf(name);
         GameObject* root = BuildNoteParts(name, parent, tint);
+        // The path is blended, not added, so that it reads over a bright video as well as over the dark
+        // floor; the guide glows on the grid plane like the cells' highlights.
+        static const auto path = Material::Create(Color::white, BlendMode::Alpha, PlayfieldSprites::GlowBand());
         static const auto glow = Material::Create(Color::white, BlendMode::Additive, PlayfieldSprites::GlowBand());
         static const auto soft = Material::Create(Color::white, BlendMode::Alpha, PlayfieldSprites::SoftBand());
         Color far = tint;
         far.a = 0.35f;
-        TraceLine(GMXNoteTrace::lineName, root->transform(), data.noteSize * 0.8f, far, tint, glow,
+        TraceLine(GMXNoteTrace::lineName, root->transform(), data.noteSize * 0.8f, far, tint, path,
                   DrawOrder::cellHighlight);
         // On the dark floor the path's shadow shows as a dim band of its colour.
         Color shadowNear = Color::Lerp(Color::black, tint, 0.5f);

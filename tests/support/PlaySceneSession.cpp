@@ -65,10 +65,11 @@ bool PlaySceneSession::RunUntilSec(float sec, int maxFrames) {
 }
 
 void PlaySceneSession::Replay(engine::InputScript script) {
-    // The last frame started at this simulated time and read this video time. The play command's
-    // replay sees each event one frame after the video has reached its time; so does this one.
-    const double shift = app_->backend().RealtimeSeconds() - static_cast<double>(Game::I->clock->VideoTime()) +
-                         app_->backend().step();
+    // The script's video times on the simulated clock, from the play clock of the last frame, which
+    // runs the device offset behind the video; an event is seen in the frame after the one that
+    // reached its time, as in the play command's replay.
+    const double videoSec = static_cast<double>(Game::Sec() - TubePlayer::deviceAdjustSec);
+    const double shift = app_->backend().RealtimeSeconds() - videoSec;
     for (engine::InputEvent& e : script.events) e.time += shift;
     app_->backend().SetScript(std::move(script));
 }

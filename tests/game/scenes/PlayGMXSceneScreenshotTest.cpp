@@ -209,7 +209,9 @@ TEST(PlayGMXSceneTraceTest, DrawsTheLineItsShadowAndTheGuideWhileFollowed) {
         std::optional<Picture> picture;
         UiSystem::CaptureNextFrame([&](std::optional<Picture> p) { picture = std::move(p); });
         play.RunFrames(1);
-        if (picture) EXPECT_TRUE(picture->SavePng((dir / file).string()));
+        if (picture) {
+            EXPECT_TRUE(picture->SavePng((dir / file).string()));
+        }
         return picture;
     };
     // Before the trace is made, as it approaches its head's cell, and while it is followed.
@@ -229,8 +231,6 @@ TEST(PlayGMXSceneTraceTest, DrawsTheLineItsShadowAndTheGuideWhileFollowed) {
     EXPECT_GT(drawn.shadow, 800) << "its shadow";
     EXPECT_GT(drawn.guide, 100) << "the guide";
     EXPECT_LT(empty.line + empty.shadow + empty.guide, 50) << "none of it before the trace";
-    std::printf("trace pixels: line %d shadow %d guide %d; before %d %d %d\n", drawn.line, drawn.shadow, drawn.guide,
-                empty.line, empty.shadow, empty.guide);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PlayGMXSceneScreenshotTest,

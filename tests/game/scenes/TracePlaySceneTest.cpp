@@ -61,6 +61,7 @@ TEST_P(TracePlaySceneTest, TheReplayedTouchesGiveTheTracesTheirResults) {
     auto script = InputScript::Load(std::string(KORVANE_FIXTURES_DIR) + "/" + replay.script, &error);
     ASSERT_TRUE(script) << error;
     ASSERT_TRUE(play.Start());
+    ASSERT_TRUE(play.RunUntilSec(0.5f));
     play.Replay(*script);
     auto* log = GameObject::Create("EvalLog")->AddComponent<EvalLog>();
     ASSERT_TRUE(play.RunUntil([&] { return play.ResultShown(); }, 60 * 12));
