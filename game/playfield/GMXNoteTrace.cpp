@@ -266,7 +266,6 @@ bool GMXNoteTrace::CheckGridTap(bool press) {
             } else {
                 pressEval = Note::Eval::Miss;
                 ShowHoldGuide();
-                held = false;
             }
         }
     }
