@@ -74,6 +74,10 @@ void GMXNoteTap::Init(GMXNotes* notes, Note::Type typ, float sec, Vector2Int xy,
     shadow.transform()->SetPositionAndRotation({cell.x, floorY(), cell.z}, Quaternion::Euler(90, 0, 0));
 }
 
+GameNotes& GMXNoteTap::SessionNotes() const {
+    return Game::I && Game::I->gameNotes ? *Game::I->gameNotes : *gmxNotes;
+}
+
 float GMXNoteTap::floorY() const { return gmxNotes->gmxFloor->position().y + 0.2f; }
 
 Vector3 GMXNoteTap::CellPosition() const { return gridT_->position(); }
@@ -170,8 +174,7 @@ bool GMXNoteTap::CheckGridTap(bool press) {
     } else {
         return false;
     }
-    GameNotes* session = Game::I && Game::I->gameNotes ? Game::I->gameNotes : gmxNotes;
-    session->SetEvaluation(eval, scoreExtraRate);
+    SessionNotes().SetEvaluation(eval, scoreExtraRate);
     Beaten(eval);
     return true;
 }

@@ -13,6 +13,7 @@
 
 namespace korvane {
 
+class GameNotes;
 class GMXNotes;
 
 // One drawn piece of a note (the body, a ring, the cell highlight, the shadow): the sprite renderer
@@ -115,7 +116,14 @@ protected:
     // the cell.
     void PlaceShadowAndCellEffects(Vector3 notePosition);
     Vector3 CellPosition() const;
-    void FrameStep();
+    // Once when the note is made and then every frame: position and drawing for now.
+    virtual void FrameStep();
+    // For notes that move their time along a path (traces): the time the rings close on, and the cell
+    // the hit effects go to.
+    void SetNoteSec(float sec) { noteSec_ = sec; }
+    void SetGridT(Transform* cell) { gridT_ = cell; }
+    // Where evaluations go: the session's playfield, or this note's own without a session.
+    GameNotes& SessionNotes() const;
 
     // Instantiates the kind's template and sets the note up on its path before it is first drawn.
     template <class T>

@@ -13,6 +13,7 @@
 #include "game/playfield/GMXNoteJump.h"
 #include "game/playfield/GMXNoteShift.h"
 #include "game/playfield/GMXNoteTap.h"
+#include "game/playfield/GMXNoteTrace.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/MultiTouch.h"
 
@@ -112,6 +113,10 @@ void GMXNotes::LateUpdate() {
     UpdateGridBilboardRotation();
 }
 
+GMXNoteTrace* GMXNotes::AsTrace(GMXNoteTap* note) {
+    return note->type() == Note::Type::Trace ? static_cast<GMXNoteTrace*>(note) : nullptr;
+}
+
 GMXNoteTap* GMXNotes::Slot(int index) const {
     if (index < 0 || index >= static_cast<int>(noteObjects.size())) return nullptr;
     const Ref<GMXNoteTap>& slot = noteObjects[static_cast<size_t>(index)];
@@ -203,8 +208,7 @@ void GMXNotes::CreateNoteObjTrace() {
         ++notesIndex;
         return;
     }
-    // The head is played as a tap until traces have their own note; the rest of the run is consumed.
-    Store(notesIndex, GMXNoteTap::Create(this, ExMath::MsToSec(head.msec), head.GetI2()));
+    Store(notesIndex, GMXNoteTrace::CreateTrace(this, notes, notesIndex));
     notesIndex += count;
 }
 
@@ -268,11 +272,13 @@ void GMXNotes::CheckTap() {
     }
     const float now = Game::Sec();
     const int last = std::min(notesIndex, maxNoteCount - 1);
+    // A trace keeps its slot until it removes itself: it is judged over the whole path.
     if (autoPlay_) {
         for (int i = playNotesIndex; i <= last; ++i) {
             GMXNoteTap* note = Slot(i);
             if (!note || now - ExMath::MsToSec(NoteAt(i).msec) < -0.008333334f) continue;
-            if (note->CheckGridTap(true)) ClearSlot(i);
+            if (GMXNoteTrace* trace = AsTrace(note)) trace->CheckGridTap(!trace->pressed());
+            else if (note->CheckGridTap(true)) ClearSlot(i);
         }
         return;
     }
@@ -281,8 +287,11 @@ void GMXNotes::CheckTap() {
     for (int i = playNotesIndex; i <= last; ++i) {
         GMXNoteTap* note = Slot(i);
         if (!note || now - ExMath::MsToSec(NoteAt(i).msec) < -0.16666667f) continue;
-        const bool press = FindPopPressList(GetGridIndex(note->ixy()), screenTouchableRadius);
-        if (note->CheckGridTap(press)) ClearSlot(i);
+        GMXNoteTrace* trace = AsTrace(note);
+        // Once pressed, a trace takes no more presses from the list.
+        const bool press = (!trace || !trace->pressed()) && FindPopPressList(GetGridIndex(note->ixy()), screenTouchableRadius);
+        if (trace) trace->CheckGridTap(press);
+        else if (note->CheckGridTap(press)) ClearSlot(i);
     }
 }
 

@@ -18,6 +18,7 @@ namespace korvane {
 class CrazyCam;
 class CrazyGrid;
 class GMXGround;
+class GMXNoteTrace;
 
 // The playfield of the grid game: a 4 x 3 grid of cells standing in the 3D scene in front of the
 // camera. Every frame it turns at most one sheet entry into a note object 1.5 s before the entry's
@@ -99,6 +100,7 @@ public:
 
 private:
     GMXNoteTap* Slot(int index) const;
+    static GMXNoteTrace* AsTrace(GMXNoteTap* note);
     void ClearSlot(int index) { noteObjects[static_cast<size_t>(index)].reset(); }
     void Store(int index, GMXNoteTap* note) { noteObjects[static_cast<size_t>(index)] = Ref<GMXNoteTap>(note); }
     // A trace run the playfield can play: its head and count - 1 more Trace entries on the grid.

@@ -35,6 +35,7 @@
 #include "game/playfield/GMXNoteFall.h"
 #include "game/playfield/GMXNoteJump.h"
 #include "game/playfield/GMXNoteShift.h"
+#include "game/playfield/GMXNoteTrace.h"
 #include "game/playfield/GuideTap.h"
 #include "game/scenes/PlayfieldSprites.h"
 #include "game/services/Util.h"
@@ -80,57 +81,96 @@ struct DrawOrder {
     static constexpr int effects = 10;
 };
 
+// A note of the kind `name`: its root tagged "Note" with the parts every note draws, tinted with the
+// kind's colour.
+GameObject* BuildNoteParts(const std::string& name, Transform* parent, Color tint) {
+    const PlayGMXSceneData& data = PlayGMXScene::Data();
+    static const auto additive = Material::Create(Color::white, BlendMode::Additive);
+    GameObject* root = GameObject::Create(name, parent);
+    root->tag = "Note";
+    auto part = [&](std::string_view partName, std::shared_ptr<Sprite> sprite, Color c, std::shared_ptr<Material> material,
+                    int order) {
+        GameObject* go = GameObject::Create(std::string(partName), root->transform());
+        auto* renderer = go->AddComponent<SpriteRenderer>();
+        renderer->sprite = std::move(sprite);
+        renderer->color = c;
+        renderer->material = std::move(material);
+        renderer->sortingOrder = order;
+    };
+    part(GMXNoteTap::shadowName, PlayfieldSprites::Sized(PlayfieldSprites::SoftDisc(), data.noteSize * 1.3f),
+         data.shadowColor, nullptr, DrawOrder::shadow);
+    part(GMXNoteTap::gridEffect2Name, PlayfieldSprites::Sized(PlayfieldSprites::CellFill(), data.cellSize), tint, additive,
+         DrawOrder::cellHighlight);
+    part(GMXNoteTap::gridEffectName, PlayfieldSprites::Sized(PlayfieldSprites::GlowRing(), data.cellSize * 0.72f), tint,
+         additive, DrawOrder::cellRing);
+    part(GMXNoteTap::spriteName, PlayfieldSprites::Sized(PlayfieldSprites::NoteOrb(), data.noteSize), tint, nullptr,
+         DrawOrder::note);
+    part(GMXNoteTap::effectName, PlayfieldSprites::Sized(PlayfieldSprites::GlowRing(), data.noteSize * 0.95f), tint,
+         additive, DrawOrder::noteRing);
+    return root;
+}
+
+Color TintOf(const std::string& name) {
+    const PlayGMXSceneData& data = PlayGMXScene::Data();
+    auto color = data.noteColors.find(name);
+    return color != data.noteColors.end() ? color->second : Color::white;
+}
+
 // The kinds of note the playfield makes, by template name.
 template <class T>
 void RegisterNote(const std::string& name) {
     Templates::Register(name, [name](Transform* parent) {
-        const PlayGMXSceneData& data = PlayGMXScene::Data();
-        auto color = data.noteColors.find(name);
-        const Color tint = color != data.noteColors.end() ? color->second : Color::white;
-        static const auto additive = Material::Create(Color::white, BlendMode::Additive);
-
-        GameObject* root = GameObject::Create(name, parent);
-        root->tag = "Note";
-        auto part = [&](std::string_view partName, std::shared_ptr<Sprite> sprite, Color c,
-                        std::shared_ptr<Material> material, int order) {
-            GameObject* go = GameObject::Create(std::string(partName), root->transform());
-            auto* renderer = go->AddComponent<SpriteRenderer>();
-            renderer->sprite = std::move(sprite);
-            renderer->color = c;
-            renderer->material = std::move(material);
-            renderer->sortingOrder = order;
-        };
-        part(GMXNoteTap::shadowName, PlayfieldSprites::Sized(PlayfieldSprites::SoftDisc(), data.noteSize * 1.3f),
-             data.shadowColor, nullptr, DrawOrder::shadow);
-        part(GMXNoteTap::gridEffect2Name, PlayfieldSprites::Sized(PlayfieldSprites::CellFill(), data.cellSize), tint,
-             additive, DrawOrder::cellHighlight);
-        part(GMXNoteTap::gridEffectName, PlayfieldSprites::Sized(PlayfieldSprites::GlowRing(), data.cellSize * 0.72f), tint,
-             additive, DrawOrder::cellRing);
-        part(GMXNoteTap::spriteName, PlayfieldSprites::Sized(PlayfieldSprites::NoteOrb(), data.noteSize), tint, nullptr,
-             DrawOrder::note);
-        part(GMXNoteTap::effectName, PlayfieldSprites::Sized(PlayfieldSprites::GlowRing(), data.noteSize * 0.95f), tint,
-             additive, DrawOrder::noteRing);
+        GameObject* root = BuildNoteParts(name, parent, TintOf(name));
         root->AddComponent<T>();
         return root;
     });
 }
 
-// A white-to-clear band across a mesh's v coordinate, for the Perfect ring.
-std::shared_ptr<Texture> SoftBand() {
-    static const auto texture = [] {
-        constexpr int height = 32;
-        std::vector<uint8_t> rgba(size_t(4) * height);
-        for (int y = 0; y < height; ++y) {
-            const float v = (float(y) + 0.5f) / height;
-            const float a = static_cast<float>(std::sin(static_cast<double>(v * Mathf::PI)));
-            rgba[size_t(y) * 4 + 0] = rgba[size_t(y) * 4 + 1] = rgba[size_t(y) * 4 + 2] = 255;
-            rgba[size_t(y) * 4 + 3] = uint8_t(a * a * 255);
-        }
-        auto t = std::make_shared<Texture>(1, height);
-        t->SetPixels(rgba.data(), 1, height);
-        return t;
-    }();
-    return texture;
+// A line of the trace template, in world space: `from` is the colour at the tail's end of the path (or
+// at the cross point, for the touch guide), `to` the colour at its other end.
+void TraceLine(std::string_view name, Transform* parent, float width, Color from, Color to,
+               std::shared_ptr<Material> material, int order) {
+    GameObject* go = GameObject::Create(std::string(name), parent);
+    auto* line = go->AddComponent<LineRenderer>();
+    line->useWorldSpace = true;
+    line->SetWidth(width);
+    line->startColor = from;
+    line->endColor = to;
+    line->material = std::move(material);
+    line->sortingOrder = order;
+}
+
+// The trace: the note's parts riding on the path, the path as a glowing line that fades into the
+// distance, its soft shadow on the floor and a bright touch guide on the grid plane.
+void RegisterTraceNote() {
+    const std::string name = "GMXNoteTrace";
+    Templates::Register(name, [name](Transform* parent) {
+        const PlayGMXSceneData& data = PlayGMXScene::Data();
+        const Color tint = TintOf(name);
+        GameObject* root = BuildNoteParts(name, parent, tint);
+        // The path is blended, not added, so that it reads over a bright video as well as over the dark
+        // floor; the guide glows on the grid plane like the cells' highlights.
+        static const auto path = Material::Create(Color::white, BlendMode::Alpha, PlayfieldSprites::GlowBand());
+        static const auto glow = Material::Create(Color::white, BlendMode::Additive, PlayfieldSprites::GlowBand());
+        static const auto soft = Material::Create(Color::white, BlendMode::Alpha, PlayfieldSprites::SoftBand());
+        Color far = tint;
+        far.a = 0.35f;
+        TraceLine(GMXNoteTrace::lineName, root->transform(), data.noteSize * 0.8f, far, tint, path,
+                  DrawOrder::cellHighlight);
+        // On the dark floor the path's shadow shows as a dim band of its colour.
+        Color shadowNear = Color::Lerp(Color::black, tint, 0.5f);
+        shadowNear.a = 0.8f;
+        Color shadowFar = shadowNear;
+        shadowFar.a = 0.25f;
+        TraceLine(GMXNoteTrace::shadowLineName, root->transform(), data.noteSize * 0.9f, shadowFar, shadowNear, soft,
+                  DrawOrder::shadow);
+        Color guideAhead = Color::white;
+        guideAhead.a = 0.45f;
+        TraceLine(GMXNoteTrace::touchGuideName, root->transform(), data.noteSize * 0.6f, Color::white, guideAhead, glow,
+                  DrawOrder::cellRing);
+        root->AddComponent<GMXNoteTrace>();
+        return root;
+    });
 }
 
 void RegisterEffects() {
@@ -157,7 +197,7 @@ void RegisterEffects() {
         GameObject* go = GameObject::Create("EFPrismFlash", parent);
         go->AddComponent<MeshFilter>();
         auto* renderer = go->AddComponent<MeshRenderer>();
-        renderer->material = Material::Create(Color(0.55f, 1, 1, 0.9f), BlendMode::Additive, SoftBand());
+        renderer->material = Material::Create(Color(0.55f, 1, 1, 0.9f), BlendMode::Additive, PlayfieldSprites::SoftBand());
         renderer->sortingOrder = DrawOrder::effects;
         go->AddComponent<EFPrismFlash>();
         return go;
@@ -406,6 +446,7 @@ void PlayGMXScene::RegisterTemplates() {
     RegisterNote<GMXNoteFall>("GMXNoteFall");
     RegisterNote<GMXNoteJump>("GMXNoteJump");
     RegisterNote<GMXNoteShift>("GMXNoteShift");
+    RegisterTraceNote();
     RegisterEffects();
 }
 

@@ -114,6 +114,41 @@ std::shared_ptr<Sprite> PlayfieldSprites::Haze() {
     return sprite;
 }
 
+namespace {
+
+std::shared_ptr<Texture> Band(const std::function<float(float v)>& alphaAcross) {
+    constexpr int height = 32;
+    std::vector<uint8_t> rgba(size_t(4) * height);
+    for (int y = 0; y < height; ++y) {
+        const float a = std::clamp(alphaAcross((float(y) + 0.5f) / height), 0.0f, 1.0f);
+        rgba[size_t(y) * 4 + 0] = rgba[size_t(y) * 4 + 1] = rgba[size_t(y) * 4 + 2] = 255;
+        rgba[size_t(y) * 4 + 3] = uint8_t(std::lround(a * 255));
+    }
+    auto texture = std::make_shared<Texture>(1, height);
+    texture->SetPixels(rgba.data(), 1, height);
+    return texture;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> PlayfieldSprites::SoftBand() {
+    static const auto texture = Band([](float v) {
+        const float a = static_cast<float>(std::sin(static_cast<double>(v) * 3.14159265358979));
+        return a * a;
+    });
+    return texture;
+}
+
+std::shared_ptr<Texture> PlayfieldSprites::GlowBand() {
+    static const auto texture = Band([](float v) {
+        const float d = std::abs(v - 0.5f) * 2;  // 0 in the middle, 1 at the edges
+        const float core = 1 - Smooth(0.18f, 0.34f, d);
+        const float glow = (1 - Smooth(0.0f, 1.0f, d)) * 0.55f;
+        return std::max(core, glow);
+    });
+    return texture;
+}
+
 std::shared_ptr<Sprite> PlayfieldSprites::Sized(const std::shared_ptr<Sprite>& sprite, float worldSize) {
     return Sprite::Create(sprite->texture, sprite->rect, sprite->pivot, sprite->rect.width / worldSize);
 }

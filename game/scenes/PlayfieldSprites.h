@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 
 namespace korvane {
 
@@ -21,6 +22,11 @@ public:
     static std::shared_ptr<engine::Sprite> SoftDisc();
     // A faint, wide glow for the ground behind the grid: brightest in the middle at 40 percent.
     static std::shared_ptr<engine::Sprite> Haze();
+    // Textures across a ribbon (a line, a mesh strip) along its v coordinate, 1 x 32 pixels:
+    // white fading to clear at both edges (the Perfect ring, shadows of lines),
+    static std::shared_ptr<engine::Texture> SoftBand();
+    // and a bright core in a soft glow (lines of light).
+    static std::shared_ptr<engine::Texture> GlowBand();
     // The same texture drawn `worldSize` units across.
     static std::shared_ptr<engine::Sprite> Sized(const std::shared_ptr<engine::Sprite>& sprite, float worldSize);
 };

@@ -54,9 +54,13 @@ void KeyboardTouches::AddKeyTouches() {
     for (HeldKey& h : held_) {
         Touch t;
         t.fingerId = h.fingerId;
-        t.position = h.position;
+        // A held cell key stays on its cell while the grid or the camera moves, so it can follow a
+        // trace's path through its cell.
+        const Vector2 at = TouchPoint(h.key);
+        t.deltaPosition = at - h.position;
+        t.position = h.position = at;
         h.ended = !Input::GetKey(h.key);
-        t.phase = h.ended ? TouchPhase::Ended : TouchPhase::Stationary;
+        t.phase = h.ended ? TouchPhase::Ended : t.deltaPosition == Vector2::zero ? TouchPhase::Stationary : TouchPhase::Moved;
         touches.push_back(t);
     }
     if (!GameBehaviour::pause()) {

@@ -13,7 +13,9 @@ class GMXNotes;
 // Plays with the keyboard on the desktop: every key but the back key (Escape) is a finger that
 // touches the screen while the key is held, in the middle of the screen (a touch anywhere); in
 // direct-tap mode the twelve keys Q W E R, A S D F and Z X C V touch the cells of the top, middle
-// and bottom rows where they are on the screen. The touches are added to the frame's touches after
+// and bottom rows where they are on the screen, and a held one moves with its cell (a held touch, so
+// a trace is followed by holding the key of each cell it passes, pressing the next before letting go
+// of the last). The touches are added to the frame's touches after
 // the user interface has read them, so keys never press buttons, and only while the game is not
 // paused.
 class KeyboardTouches : public Behaviour {

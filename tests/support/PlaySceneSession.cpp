@@ -64,6 +64,16 @@ bool PlaySceneSession::RunUntilSec(float sec, int maxFrames) {
     return app_->RunUntil([sec] { return Game::Sec() >= sec; }, maxFrames);
 }
 
+void PlaySceneSession::Replay(engine::InputScript script) {
+    // The script's video times on the simulated clock, from the play clock of the last frame, which
+    // runs the device offset behind the video; an event is seen in the frame after the one that
+    // reached its time, as in the play command's replay.
+    const double videoSec = static_cast<double>(Game::Sec() - TubePlayer::deviceAdjustSec);
+    const double shift = app_->backend().RealtimeSeconds() - videoSec;
+    for (engine::InputEvent& e : script.events) e.time += shift;
+    app_->backend().SetScript(std::move(script));
+}
+
 void PlaySceneSession::TapNextFrame(int fingerId) {
     const engine::Vector2 centre{270, 300};
     app_->backend().Touch(fingerId, engine::TouchPhase::Began, centre);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/backends/headless/InputScript.h"
 #include "game/session/Game.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/TestDriver.h"
@@ -37,6 +38,10 @@ public:
     bool RunUntil(const std::function<bool()>& done, int maxFrames) { return app_->RunUntil(done, maxFrames); }
     // Runs until the play clock has reached `sec`.
     bool RunUntilSec(float sec, int maxFrames = 20000);
+    // Replays an input script from now on, its times counted from the start of the video as `korvane
+    // play --input` counts them, placed by the play clock. Call once the play clock runs steadily
+    // (a few frames into the play), before the script's first event.
+    void Replay(engine::InputScript script);
     // Touches anywhere in the next frame and lifts the finger in the frame after.
     void TapNextFrame(int fingerId = 0);
     bool ResultShown() const;

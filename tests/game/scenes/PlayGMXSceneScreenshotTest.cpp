@@ -13,6 +13,8 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "game/playfield/GMXNoteTrace.h"
+#include "game/session/MultiTouch.h"
 #include "tests/support/PlayfieldHarness.h"
 
 namespace korvane::test {
@@ -154,6 +156,81 @@ TEST(PlayGMXSceneShapesTest, DrawsEveryArrangement) {
         EXPECT_GT(LitPixels(*picture), 1500) << name;
     }
     UiSystem::ForgetBackend(&gl);
+}
+
+// Pixels of a picture of the trace: its colour (the line), a warm tone on the blue floor under the grid
+// (the line's shadow) and white away from the note (the touch guide).
+struct TracePixels {
+    int line = 0, shadow = 0, guide = 0;
+};
+
+TracePixels CountTracePixels(const Picture& picture, Vector2 note, float gridBottomY, float gridTopY) {
+    TracePixels n;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = picture.Pixel(x, y);
+            const int r = p[0], g = p[1], b = p[2];
+            // Picture rows run from the top, screen positions from the bottom.
+            const float sy = float(picture.height - 1 - y);
+            const bool nearNote = std::hypot(float(x) - note.x, sy - note.y) < 70;
+            if (r > 170 && g > 90 && g < 210 && b < 130) ++n.line;
+            if (sy < gridBottomY && r > b + 25 && r > 40) ++n.shadow;
+            if (sy >= gridBottomY && sy <= gridTopY && !nearNote && r > 210 && g > 210 && b > 210) ++n.guide;
+        }
+    return n;
+}
+
+// A trace across five cells, followed by auto play: the path line fading into the distance, its shadow
+// on the floor and the touch guide on the grid plane.
+TEST(PlayGMXSceneTraceTest, DrawsTheLineItsShadowAndTheGuideWhileFollowed) {
+    PlaySettings settings;
+    settings.autoPlay = true;
+    settings.directTap = true;
+    PlayfieldHarness play(settings);
+    WindowOptions options;
+    options.width = 540;
+    options.height = 960;
+    options.vsync = false;
+    options.resizable = false;
+    SdlWindow window(options);
+    GlRenderBackend gl;
+    gl.SetFramebufferSize(window.drawableWidth(), window.drawableHeight());
+    UiSystem::Install(play.app().runtime(), &gl);
+    using T = Note::Type;
+    const std::vector<Note> trace = {
+        PlayfieldHarness::Entry(T::Trace, 2000, 0, 0, 0, 6), PlayfieldHarness::Entry(T::Trace, 2400, 1, 0),
+        PlayfieldHarness::Entry(T::Trace, 2800, 1, 1),       PlayfieldHarness::Entry(T::Trace, 3200, 2, 1),
+        PlayfieldHarness::Entry(T::Trace, 3600, 2, 2),       PlayfieldHarness::Entry(T::Trace, 4000, 3, 2)};
+    play.Start(PlayfieldHarness::Sheet(trace, 6000));
+    const std::filesystem::path dir = std::filesystem::path(KORVANE_BUILD_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    auto shoot = [&](float sec, const char* file) {
+        play.RunUntilSec(sec);
+        std::optional<Picture> picture;
+        UiSystem::CaptureNextFrame([&](std::optional<Picture> p) { picture = std::move(p); });
+        play.RunFrames(1);
+        if (picture) {
+            EXPECT_TRUE(picture->SavePng((dir / file).string()));
+        }
+        return picture;
+    };
+    // Before the trace is made, as it approaches its head's cell, and while it is followed.
+    const auto before = shoot(0.2f, "playfield-trace-before.png");
+    shoot(1.7f, "playfield-trace-approach.png");
+    const auto followed = shoot(2.5f, "playfield-trace.png");
+    UiSystem::ForgetBackend(&gl);
+    ASSERT_TRUE(before && followed);
+    auto* note = dynamic_cast<GMXNoteTrace*>(play.notes().noteObjects[0].get());
+    ASSERT_TRUE(note);
+    const Vector2 cross = MultiTouch::WorldToScreen(note->crossP);
+    const float bottom = play.CellOnScreen(0, 0).y - 60;
+    const float top = play.CellOnScreen(0, 2).y + 60;
+    const TracePixels empty = CountTracePixels(*before, cross, bottom, top);
+    const TracePixels drawn = CountTracePixels(*followed, cross, bottom, top);
+    EXPECT_GT(drawn.line, 500) << "the line";
+    EXPECT_GT(drawn.shadow, 800) << "its shadow";
+    EXPECT_GT(drawn.guide, 100) << "the guide";
+    EXPECT_LT(empty.line + empty.shadow + empty.guide, 50) << "none of it before the trace";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PlayGMXSceneScreenshotTest,

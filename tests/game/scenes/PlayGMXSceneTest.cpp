@@ -9,6 +9,7 @@
 #include "game/playfield/CameraUtil.h"
 #include "game/playfield/EvalText.h"
 #include "game/playfield/GMXNoteTap.h"
+#include "game/playfield/GMXNoteTrace.h"
 #include "game/scenes/PlayGMXScene.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/Game.h"
@@ -52,7 +53,7 @@ TEST(PlayGMXSceneTest, RegistersEveryNoteTemplateTaggedNote) {
     HeadlessApp app;
     PlayGMXScene::RegisterTemplates();
     for (const char* name : {"GMXNoteTap", "GMXNoteTapFast", "GMXNoteTapSlow", "GMXNoteTapSerial", "GMXNoteAccel",
-                             "GMXNoteFall", "GMXNoteJump", "GMXNoteShift"}) {
+                             "GMXNoteFall", "GMXNoteJump", "GMXNoteShift", "GMXNoteTrace"}) {
         GameObject* note = Templates::Instantiate(name);
         EXPECT_EQ(note->tag, "Note") << name;
         auto* tap = note->GetComponent<GMXNoteTap>();
@@ -61,6 +62,9 @@ TEST(PlayGMXSceneTest, RegistersEveryNoteTemplateTaggedNote) {
                     tap->shadow.bound())
             << name;
     }
+    auto* trace = Templates::Instantiate("GMXNoteTrace")->GetComponent<GMXNoteTrace>();
+    ASSERT_NE(trace, nullptr);
+    EXPECT_TRUE(trace->lineRender && trace->shadowRender && trace->touchGuideRender);
     for (const char* name : {"EFlash", "ESqueeze", "EFPrismFlash"}) EXPECT_TRUE(Templates::IsRegistered(name)) << name;
 }
 

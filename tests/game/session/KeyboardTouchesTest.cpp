@@ -6,6 +6,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/playfield/CameraUtil.h"
+#include "game/playfield/GMXNoteTrace.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/KeyboardTouches.h"
 #include "tests/support/PlayfieldHarness.h"
@@ -58,6 +60,63 @@ TEST(KeyboardTouchesTest, DirectTapKeysPressTheirCells) {
     EXPECT_EQ(play.points().Get(Eval::Great), 1);
     PressKeyAtSec(play, 1.5f, KeyCode::V);
     EXPECT_EQ(play.points().Get(Eval::Perfect), 1);
+}
+
+void KeyAtSec(PlayfieldHarness& play, float sec, KeyCode key, bool down) {
+    play.RunUntilSec(sec - 1.0f / 60);
+    play.app().backend().Key(key, down);
+    play.RunFrames(1);
+}
+
+TEST(KeyboardTouchesTest, HeldCellKeysFollowATraceFromCellToCell) {
+    PlaySettings settings;
+    settings.directTap = true;
+    PlayfieldHarness play(settings);
+    // Along the bottom row, the keys Z X C.
+    using T = Note::Type;
+    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Entry(T::Trace, 1000, 0, 0, 0, 3),
+                                        PlayfieldHarness::Entry(T::Trace, 1400, 1, 0),
+                                        PlayfieldHarness::Entry(T::Trace, 1800, 2, 0)},
+                                       4000));
+    KeyAtSec(play, 1.0f, KeyCode::Z, true);
+    Ref<GMXNoteTrace> trace(dynamic_cast<GMXNoteTrace*>(play.notes().noteObjects[0].get()));
+    ASSERT_TRUE(trace);
+    EXPECT_EQ(trace->pressEval, Eval::Perfect);
+    // Each next key goes down while the last is still held.
+    const std::pair<float, std::pair<KeyCode, bool>> keys[] = {{1.2f, {KeyCode::X, true}},  {1.3f, {KeyCode::Z, false}},
+                                                               {1.6f, {KeyCode::C, true}},  {1.7f, {KeyCode::X, false}},
+                                                               {1.85f, {KeyCode::C, false}}};
+    for (const auto& [sec, key] : keys) {
+        while (Game::Sec() < sec - 1.5f / 60 && !trace->judged()) {
+            play.RunFrames(1);
+            EXPECT_TRUE(trace->judged() || trace->isTouching) << "let go at " << Game::Sec();
+        }
+        KeyAtSec(play, sec, key.first, key.second);
+    }
+    EXPECT_EQ(play.points().Get(Eval::Perfect), 1);
+    EXPECT_EQ(play.points().GetNotesTotal(), 1);
+}
+
+TEST(KeyboardTouchesTest, AHeldCellKeyMovesWithItsCell) {
+    PlaySettings settings;
+    settings.directTap = true;
+    PlayfieldHarness play(settings);
+    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Tap(1000, 1, 1)}, 4000));
+    play.RunFrames(2);
+    play.app().backend().Key(KeyCode::S, true);
+    play.RunFrames(2);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::touches()[0].phase, TouchPhase::Stationary);
+    CameraUtil::p.x += 1.5f;
+    play.RunFrames(2);  // the camera moves in the late phase; the touch follows in the next frame
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::touches()[0].position, play.CellOnScreen(1, 1));
+    play.RunFrames(1);
+    EXPECT_EQ(Input::touches()[0].phase, TouchPhase::Stationary);
+    CameraUtil::p.x -= 1.5f;
+    play.RunFrames(2);
+    EXPECT_EQ(Input::touches()[0].phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::touches()[0].position, play.CellOnScreen(1, 1));
 }
 
 TEST(KeyboardTouchesTest, KeysNeitherTouchWhilePausedNorPressButtons) {
