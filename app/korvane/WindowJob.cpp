@@ -28,7 +28,7 @@ void AddWindowOptions(CLI::App& cli, WindowJobOptions& options, GlobalOptions& g
            },
            "The window's size (default 540x960)")
         ->type_name("WxH");
-    cli.add_option("--scene", options.scene, "Open this scene (for example UIGallery) instead of the title screen")
+    cli.add_option("--scene", options.scene, "Open this scene (for example UIGallery) in the window")
         ->type_name("NAME");
     cli.add_option("--screenshot", options.screenshot, "Render --frames frames, save the last as this PNG, and exit")
         ->type_name("FILE");

@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
         ->type_name("DIR");
     korvane::app::WindowJobOptions window;
     korvane::app::AddWindowOptions(cli, window, options);
-    cli.footer("Without a subcommand the game opens its window on the title screen.");
+    cli.footer("Without a subcommand, --scene or --screenshot korvane prints this help.");
+    // The global options may also come after a subcommand: korvane play VIDEO --headless.
+    cli.fallthrough();
     int exitCode = 0;
     korvane::app::AddGenerateCommand(cli, options, exitCode);
 

@@ -14,7 +14,17 @@ void Prefs::Open(const std::string& file) {
     if (!in) return;
     nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(in, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
-        Debug::LogWarning("preferences file is unreadable, starting empty: " + file);
+        // The file holds the install id that the save store's key is made from: keep it for a
+        // repair rather than overwriting it with the next Save().
+        in.close();
+        std::string error;
+        if (const auto kept = DataFile::MoveAside(file, "unreadable", &error)) {
+            Debug::LogWarning("preferences file is unreadable, kept as " + *kept + "; starting empty");
+        } else {
+            Debug::LogError("preferences file is unreadable and cannot be kept aside (" + error +
+                            "); starting empty and not saving over it: " + file);
+            file_.clear();
+        }
         return;
     }
     values_ = std::move(parsed);
@@ -49,7 +59,7 @@ void Prefs::DeleteAll() { values_ = nlohmann::ordered_json::object(); }
 
 bool Prefs::Save() {
     if (file_.empty()) {
-        Debug::LogError("Prefs::Save before Prefs::Open");
+        Debug::LogError("Prefs::Save without a preferences file to write");
         return false;
     }
     std::string error;

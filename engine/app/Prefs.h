@@ -10,7 +10,8 @@ namespace engine {
 // save file in prefs.json in the config folder. Changes stay in memory until Save().
 class Prefs {
 public:
-    // Reads the file (a missing or unreadable file gives an empty store, the latter with a warning).
+    // Reads the file. A missing file gives an empty store; so does an unreadable one, which is first
+    // renamed to "<file>.unreadable-<UTC time>" (when even that fails, Save() refuses to write).
     static void Open(const std::string& file);
 
     static std::string GetString(std::string_view key, std::string_view fallback = "");

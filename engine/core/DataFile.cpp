@@ -85,8 +85,8 @@ bool DataFile::WriteAtomically(const std::string& path, std::string_view bytes, 
         if (n <= 0) return fail("cannot write");
         written += static_cast<size_t>(n);
     }
-    // mkstemp makes the file private to its owner; data files are readable like any other file.
-    fchmod(fd, 0644);
+    // mkstemp makes the file private to its owner, which the player's data stays: the save store
+    // and the preferences hold what its key is made from.
     if (fsync(fd) != 0) return fail("cannot flush");
     if (close(fd) != 0) {
         SetError(error, ErrnoText("cannot close", temporary));

@@ -460,8 +460,10 @@ PlayGMXScene::Objects PlayGMXScene::Build() {
     RegisterTemplates();
     RegisterLayoutComponents();
     Objects objects;
-    objects.game = GameObject::Create("Game")->AddComponent<Game>();
+    // The camera rig first: its Start takes the camera's built pose, and the Game's Start, which
+    // starts the play, then puts it where the level's starting grid wants it.
     objects.camera = BuildCamera(data, objects.cameraUtil);
+    objects.game = GameObject::Create("Game")->AddComponent<Game>();
 
     GameObject* playfield = GameObject::Create("GMXNotes");
     objects.gmxNotes = playfield->AddComponent<GMXNotes>();

@@ -112,7 +112,7 @@ Vector2 SdlBackend::FromWindow(float x, float y) const {
 
 int SdlBackend::FreeFingerId() const {
     for (int id = 0;; ++id) {
-        if (id == 0 && (mouseHeld_ || mouseReleasePending_)) continue;
+        if (id == 0 && (mouseReported_ || !mouseChanges_.empty())) continue;
         bool used = false;
         for (const auto& [sdlId, f] : fingers_) used = used || f.id == id;
         if (!used) return id;
@@ -183,12 +183,9 @@ void SdlBackend::Handle(const SDL_Event& e, Runtime& runtime) {
             Input::SetMousePosition(mouse_);
             Input::SetMouseButton(button, down);
             if (button == 0) {
-                if (down && !mouseHeld_) {
-                    mouseHeld_ = true;
-                    mousePressedThisFrame_ = true;
-                } else if (!down && mouseHeld_) {
-                    mouseHeld_ = false;
-                    mouseReleasedThisFrame_ = true;
+                if (down != mouseHeld_) {
+                    mouseHeld_ = down;
+                    mouseChanges_.push_back(down);
                 }
             }
             break;
@@ -220,7 +217,6 @@ void SdlBackend::Handle(const SDL_Event& e, Runtime& runtime) {
 
 void SdlBackend::PollEvents(Runtime& runtime) {
     Input::BeginFrame();
-    mousePressedThisFrame_ = mouseReleasedThisFrame_ = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e, runtime);
     BuildTouches(RealtimeSeconds());
@@ -231,8 +227,10 @@ void SdlBackend::BuildTouches(double now) {
     std::vector<Touch> touches;
     // The left mouse button as finger 0. A click within one frame begins now and ends next frame,
     // so that every press is seen as Began once and Ended once.
-    const bool releaseNow = mouseReleasePending_ || (mouseReleasedThisFrame_ && !mousePressedThisFrame_);
-    if (mousePressedThisFrame_) {
+    const bool pressNow = !mouseChanges_.empty() && mouseChanges_.front();
+    const bool releaseNow = !mouseChanges_.empty() && !mouseChanges_.front();
+    if (!mouseChanges_.empty()) mouseChanges_.pop_front();
+    if (pressNow) {
         Touch t;
         t.fingerId = 0;
         t.phase = TouchPhase::Began;
@@ -240,7 +238,7 @@ void SdlBackend::BuildTouches(double now) {
         touches.push_back(t);
         mouseLastReported_ = mouse_;
         mouseLastChange_ = now;
-        mouseReleasePending_ = mouseReleasedThisFrame_;
+        mouseReported_ = true;
     } else if (releaseNow) {
         Touch t;
         t.fingerId = 0;
@@ -249,8 +247,8 @@ void SdlBackend::BuildTouches(double now) {
         t.deltaPosition = mouse_ - mouseLastReported_;
         t.deltaTime = float(now - mouseLastChange_);
         touches.push_back(t);
-        mouseReleasePending_ = false;
-    } else if (mouseHeld_) {
+        mouseReported_ = false;
+    } else if (mouseReported_) {
         Touch t;
         t.fingerId = 0;
         t.position = mouse_;

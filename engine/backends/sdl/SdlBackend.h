@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -67,9 +68,10 @@ private:
     Vector2 mouse_;
     Vector2 mouseLastReported_;
     bool mouseHeld_ = false;
-    bool mousePressedThisFrame_ = false;
-    bool mouseReleasedThisFrame_ = false;
-    bool mouseReleasePending_ = false;
+    // Presses (true) and releases (false) of the left button not reported yet, oldest first: one is
+    // reported per frame, so a quick click or a release and press inside one frame keep every phase.
+    std::deque<bool> mouseChanges_;
+    bool mouseReported_ = false;  // finger 0 is down as the game last saw it
     double mouseLastChange_ = 0;
 
     std::map<int64_t, Finger> fingers_;  // by SDL finger id

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/app/Application.h"
@@ -43,7 +44,7 @@ TEST(ApplicationTest, LanguageFollowsTheLocale) {
     }
 }
 
-TEST(ApplicationTest, PrefsSurviveAReopenAndAnUnreadableFileStartsEmpty) {
+TEST(ApplicationTest, PrefsSurviveAReopenAndAnUnreadableFileIsKeptAsideAndStartsEmpty) {
     TempDir dir;
     Application::Initialize(Options(dir));
     Prefs::SetString("id", "abc");
@@ -57,6 +58,17 @@ TEST(ApplicationTest, PrefsSurviveAReopenAndAnUnreadableFileStartsEmpty) {
     std::ofstream(dir.path() / "prefs.json") << "{ not json";
     Prefs::Open(dir.str() + "/prefs.json");
     EXPECT_FALSE(Prefs::HasKey("id"));
+    // The unreadable file is kept aside, not overwritten by the next save.
+    ASSERT_TRUE(Prefs::Save());
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.path().filename().string().starts_with("prefs.json.unreadable-")) {
+            ++kept;
+            std::ifstream in(entry.path());
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{ not json");
+        }
+    }
+    EXPECT_EQ(kept, 1);
 }
 
 TEST(ApplicationTest, HeadlessOpenUrlAndQuitAreRecorded) {

@@ -25,6 +25,8 @@ TEST(DataFileTest, WriteReplacesTheWholeFileAndLeavesNoTemporaryFile) {
     ASSERT_TRUE(DataFile::WriteAtomically(path, std::string_view("b\0c", 3)));
     EXPECT_EQ(DataFile::ReadAll(path), std::string("b\0c", 3));
     EXPECT_EQ(FileNames(dir.path()), std::vector<std::string>{"store.json"});
+    // The player's data is theirs alone.
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(DataFileTest, FullDiskKeepsTheOldFileAndSaysWhy) {

@@ -7,6 +7,9 @@
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
+#include "game/playfield/CameraUtil.h"
+#include "game/playfield/CrazyGrid.h"
+#include "game/playfield/GMXNotes.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/GetReadyPanel.h"
 #include "game/session/PausePanel.h"
@@ -42,6 +45,24 @@ TEST(PlayFlowTest, AutoPlayReachesTheResultWithEveryNotePerfectAndChangesNoRecor
     EXPECT_EQ(record.plays, 0);
     EXPECT_EQ(record.csvNotes, options.sheet);
     EXPECT_EQ(EJSaveData::GetInt(SaveKey::exp, 0), 1);
+}
+
+TEST(PlayFlowTest, TheCameraStandsAtTheStartingGridsPlacementOfEveryLevel) {
+    for (const Game::Level level : {Game::Level::Easy, Game::Level::Normal, Game::Level::Hard, Game::Level::Crazy}) {
+        SCOPED_TRACE(static_cast<int>(level));
+        PlaySceneSession::Options options;
+        options.sheet = PlaySceneSession::TapSheet({3000}, 5000);
+        options.level = level;
+        PlaySceneSession play(options);
+        ASSERT_TRUE(play.Start());
+        play.app().RunFrames(2);
+        const GMXNotes& notes = *static_cast<GMXNotes*>(Game::I->gameNotes);
+        const GMXNotes::GridType start = CrazyGrid::levelGrid[static_cast<size_t>(level)];
+        const engine::Transform& placement = *notes.gmxCameraBases[static_cast<size_t>(start)];
+        EXPECT_NEAR(CameraUtil::p.x, placement.position().x, 1e-4f);
+        EXPECT_NEAR(CameraUtil::p.y, placement.position().y, 1e-4f);
+        EXPECT_NEAR(engine::Quaternion::Angle(CameraUtil::q, placement.rotation()), 0.0f, 0.01f);
+    }
 }
 
 TEST(PlayFlowTest, PressesAtKnownOffsetsGiveThePredictedEvaluations) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSampleQueue.h"
 #include "engine/audio/AudioSource.h"
 #include "game/video/OfflineGenerator.h"
 #include "tests/support/HeadlessApp.h"
@@ -95,9 +99,17 @@ TEST(AnalyzerStreamTest, OnADeviceTheSamplesReadAreAheadOfThePlayersTimeByWhatIs
     analyzer->Play("korvDemo001", {});
     ASSERT_TRUE(app.RunUntil([&] { return analyzer->vp() && analyzer->vp()->time() > 3.0; }, 60 * 10));
 
+    constexpr int kBlock = 1024;
+    // A block mixed from a queue the decoder has not filled yet would end early; on a busy machine
+    // the headless run can be ahead of the decoder, so wait for a whole block.
+    const auto& queue = stream.youtubePlayer().videoPlayer()->targetAudioSource()->stream();
+    ASSERT_TRUE(queue);
+    for (int i = 0; i < 500 && queue->queuedFrames() < 2 * kBlock; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(queue->queuedFrames(), 2 * kBlock);
+
     engine::AudioMixer& mixer = engine::AudioMixer::I();
     mixer.SetDrive(engine::AudioMixer::Drive::Device);  // as the device's callback would mix
-    constexpr int kBlock = 1024;
     constexpr double kDeviceBuffer = 0.030;
     std::vector<float> out(kBlock * engine::AudioMixer::kChannels);
     const double mixedAt = engine::AudioMixer::SteadySeconds();

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "engine/app/Application.h"
 #include "engine/app/Screen.h"
 #include "engine/backends/sdl/SdlBackend.h"
@@ -100,6 +102,44 @@ TEST_F(SdlBackendTest, TheLeftMouseButtonIsFingerZero) {
     EXPECT_EQ(OnlyTouch().phase, TouchPhase::Began);
     runtime->RunFrame();
     EXPECT_EQ(OnlyTouch().phase, TouchPhase::Ended);
+    runtime->RunFrame();
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(SdlBackendTest, QuickClicksKeepEveryPhaseInOrder) {
+    // Finger 0's phase in each of the next frames: Began, Moved, Stationary, Ended, or - for no touch.
+    auto phases = [&](int frames) {
+        std::string seen;
+        for (int i = 0; i < frames; ++i) {
+            runtime->RunFrame();
+            seen += Input::touchCount() == 0 ? '-' : "BMSEC"[int(OnlyTouch().phase)];
+        }
+        return seen;
+    };
+    // Released and pressed again inside one frame while held: the old touch ends, then a new one begins.
+    Mouse(SDL_MOUSEBUTTONDOWN, 5, 5);
+    EXPECT_EQ(phases(1), "B");
+    Mouse(SDL_MOUSEBUTTONUP, 5, 5);
+    Mouse(SDL_MOUSEBUTTONDOWN, 5, 5);
+    EXPECT_EQ(phases(3), "EBS");
+    Mouse(SDL_MOUSEBUTTONUP, 5, 5);
+    EXPECT_EQ(phases(2), "E-");
+
+    // A click inside one frame, then a press in the next: the first click ends before the press begins.
+    Mouse(SDL_MOUSEBUTTONDOWN, 5, 5);
+    Mouse(SDL_MOUSEBUTTONUP, 5, 5);
+    EXPECT_EQ(phases(1), "B");
+    Mouse(SDL_MOUSEBUTTONDOWN, 5, 5);
+    EXPECT_EQ(phases(3), "EBS");
+    Mouse(SDL_MOUSEBUTTONUP, 5, 5);
+    EXPECT_EQ(phases(2), "E-");
+
+    // Two whole clicks inside one frame are two taps.
+    for (int i = 0; i < 2; ++i) {
+        Mouse(SDL_MOUSEBUTTONDOWN, 5, 5);
+        Mouse(SDL_MOUSEBUTTONUP, 5, 5);
+    }
+    EXPECT_EQ(phases(5), "BEBE-");
 }
 
 TEST_F(SdlBackendTest, TouchScreenFingersGetSmallIdsAndPhases) {
