@@ -30,7 +30,8 @@ bench: deps
 	@cmake --build --preset release -j $(JOBS)
 	@scripts/run-benchmarks
 
-fuzz: deps
+fuzz:
+	@scripts/install-deps fuzz
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@scripts/run-fuzzers

@@ -1,5 +1,5 @@
 // Building a frame's draw list, and drawing it with OpenGL: 500 sprites, 50 lines of 12 points and a
-// canvas of 40 widgets (panels, buttons with labels, texts, a slider), seen by one camera.
+// canvas of 40 widgets (a panel, 13 buttons with their labels and 13 texts), seen by one camera.
 //   BM_BuildDrawList   headless: layout and draw-list building on the CPU (text measured, not drawn)
 //   BM_OpenGLFrame     a whole frame in an offscreen SDL window: layout, draw list, OpenGL drawing
 //                      and swap, on whatever OpenGL the machine has (Mesa llvmpipe without a GPU)
@@ -71,25 +71,30 @@ void BuildScene() {
     }
     GameObject* canvas = GameObject::CreateWith<RectTransform>("Canvas");
     canvas->AddComponent<Canvas>();
-    GameObject* panel = Widget("Panel", canvas->transform(), {500, 900});
+    GameObject* panel = Widget("Panel", canvas->transform(), {520, 940});
     panel->AddComponent<Image>()->sprite = ProceduralSprites::RoundedRect();
     panel->GetComponent<Image>()->type = Image::Type::Sliced;
     auto* group = panel->AddComponent<VerticalLayoutGroup>();
     group->spacing = 4;
     group->childControlHeight = false;
     group->childForceExpandHeight = false;
-    int widgets = 2;  // the panel and its layout
+    auto label = [](Transform* parent, const std::string& name, Vector2 size, const std::string& content) {
+        auto* text = Widget(name, parent, size)->AddComponent<Text>();
+        text->text = content;
+        text->fontSize = 20;
+        text->alignment = TextAnchor::MiddleCenter;
+        return text;
+    };
+    int widgets = 1;  // the panel
     for (int row = 0; widgets < 40; ++row) {
-        GameObject* button = Widget("btn" + std::to_string(row), panel->transform(), {0, 60});
+        GameObject* button = Widget("btn" + std::to_string(row), panel->transform(), {0, 40});
         button->AddComponent<Image>()->sprite = ProceduralSprites::RoundedRect();
         button->AddComponent<Button>();
-        GameObject* label = Widget("text", button->transform(), {0, 0});
-        label->transformAs<RectTransform>()->Stretch();
-        auto* text = label->AddComponent<Text>();
-        text->text = "Button " + std::to_string(row) + " ボタン";
-        text->fontSize = 22;
-        text->alignment = TextAnchor::MiddleCenter;
-        widgets += 4;  // the element, its image, its button and its label
+        label(button->transform(), "text", {0, 0}, "Button " + std::to_string(row) + " ボタン")
+            ->rectTransform()
+            ->Stretch();
+        label(panel->transform(), "info" + std::to_string(row), {0, 24}, "Best: " + std::to_string(row * 1234));
+        widgets += 3;  // the button, its label and the text below it
     }
 }
 

@@ -19,7 +19,8 @@ public:
     T* GetComponent() const;
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
-    // The component T of the first descendant (depth-first, this object excluded) named `name`, or null.
+    // The component T of the first descendant (depth-first, this object excluded) named `name`, or of
+    // the descendant at a path of child names ("Panel/btnOk") when `name` holds a "/"; null if none.
     template <class T>
     T* FindChild(std::string_view name) const;
     bool CompareTag(std::string_view tag) const;

@@ -137,7 +137,8 @@ Transform* FindDescendantByName(const Transform* root, std::string_view name);
 
 template <class T>
 T* Component::FindChild(std::string_view name) const {
-    Transform* found = detail::FindDescendantByName(transform(), name);
+    Transform* found = name.find('/') != std::string_view::npos ? transform()->Find(name)
+                                                               : detail::FindDescendantByName(transform(), name);
     if (!found) return nullptr;
     if constexpr (std::is_same_v<T, GameObject>) {
         return found->gameObject();

@@ -84,10 +84,10 @@ std::string InputScript::ToText() const {
     std::string text;
     for (const InputEvent& e : events) {
         if (e.kind == InputEvent::Kind::Touch)
-            text += fmt::format("{:.4f} touch {} {} {} {}\n", e.time, e.fingerId, PhaseName(e.phase), e.position.x,
+            text += fmt::format("{} touch {} {} {} {}\n", e.time, e.fingerId, PhaseName(e.phase), e.position.x,
                                 e.position.y);
         else
-            text += fmt::format("{:.4f} key {} {}\n", e.time, KeyName(e.key), e.down ? "down" : "up");
+            text += fmt::format("{} key {} {}\n", e.time, KeyName(e.key), e.down ? "down" : "up");
     }
     return text;
 }

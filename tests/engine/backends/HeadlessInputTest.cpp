@@ -23,9 +23,16 @@ TEST(InputScriptTest, ParsesTouchesAndKeysAndNamesTheBadLine) {
     EXPECT_EQ(script->events[0].kind, InputEvent::Kind::Key);  // sorted by time
     EXPECT_EQ(script->events[0].key, KeyCode::Q);
     EXPECT_EQ(script->events[2].position.x, 100.5f);
+    // A recorded script reads back exactly, frame times included.
+    script->TouchAt(1.0 / 60, 1, TouchPhase::Moved, {1.0f / 3, 2});
+    script->SortByTime();
     auto again = InputScript::Parse(script->ToText(), &error);
     ASSERT_TRUE(again) << error;
-    EXPECT_EQ(again->events.size(), 3u);
+    ASSERT_EQ(again->events.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(again->events[i].time, script->events[i].time) << i;
+        EXPECT_EQ(again->events[i].position, script->events[i].position) << i;
+    }
 
     const char* bad[] = {"x touch 0 began 1 1", "1 touch 0 hovering 1 1", "1 key NoSuchKey down", "1 swipe",
                          "1 touch 0 began 1", "-1 key A down", "1 key A down extra"};

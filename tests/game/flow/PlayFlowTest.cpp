@@ -1,6 +1,7 @@
 // Whole plays on the real play scene, headless: the demo video, the clock, the playfield, the panels.
 #include <gtest/gtest.h>
 
+#include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
@@ -140,6 +141,35 @@ TEST(PlayFlowTest, ReturningFromTheBackgroundDuringAPlayOpensThePausePanel) {
     EXPECT_TRUE(GameBehaviour::pause());
     play.driver().Click("btnPlay");
     EXPECT_FALSE(GameBehaviour::pause());
+}
+
+TEST(PlayFlowTest, APlayThatGeneratesItsSheetEndsAfterAMinuteInTheBackground) {
+    // The three-minute demo, so that the video is still playing after the stays below (the headless
+    // frame loop keeps running in the background); auto play, so that missed notes do not end it first.
+    PlaySceneSession::Options options;
+    options.vid = "korvDemo002";
+    options.autoPlay = true;
+    PlaySceneSession play(options);
+    ASSERT_TRUE(play.Start());
+    ASSERT_TRUE(Game::I->analyzePlay);
+    // A short stay only pauses: the generator has lost little.
+    play.app().backend().SetPaused(true);
+    play.app().RunFrames(60 * 10);
+    play.app().backend().SetPaused(false);
+    play.app().RunFrames(2);
+    EXPECT_TRUE(Active("PausePanel"));
+    play.driver().Click("btnPlay");
+    ASSERT_FALSE(GameBehaviour::pause());
+
+    // Over a minute away, the generated sheet has a hole the play cannot fill: back to the hub
+    // (here, with no hub scene, the game quits).
+    play.app().backend().SetPaused(true);
+    play.app().RunFrames(60 * 61);
+    EXPECT_FALSE(engine::Application::quitCalled());
+    play.app().backend().SetPaused(false);
+    play.app().RunFrames(2);
+    EXPECT_TRUE(engine::Application::quitCalled());
+    EXPECT_FALSE(Active("PausePanel"));
 }
 
 TEST(PlayFlowTest, TheLoadingPanelIsNotPausedOverOnReturn) {
