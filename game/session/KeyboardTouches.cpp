@@ -1,6 +1,7 @@
 #include "game/session/KeyboardTouches.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/app/Screen.h"
 #include "engine/core/Runtime.h"
@@ -46,6 +47,27 @@ int KeyboardTouches::FreeFingerId() const {
     return id;
 }
 
+// Between the cells of the two cell keys pressed last and still held: held points every
+// `bridgeStep` world units, which never press anything (they never begin).
+void KeyboardTouches::AddBridgeTouches(std::vector<Touch>& touches) const {
+    if (!gmxNotes || !gmxNotes->directTap() || gmxNotes->noteObjects.empty()) return;
+    std::vector<int> cells;
+    for (const HeldKey& h : held_)
+        if (!h.ended)
+            if (std::optional<int> cell = CellOfKey(h.key)) cells.push_back(*cell);
+    if (cells.size() < 2) return;
+    const Vector3 from = gmxNotes->GMXGrid(cells[cells.size() - 2])->position();
+    const Vector3 to = gmxNotes->GMXGrid(cells.back())->position();
+    const int steps = static_cast<int>(std::ceil(Vector3::Distance(from, to) / bridgeStep));
+    for (int i = 1; i < steps; ++i) {
+        Touch t;
+        t.fingerId = firstBridgeId + i;
+        t.phase = TouchPhase::Stationary;
+        t.position = MultiTouch::WorldToScreen(Vector3::Lerp(from, to, static_cast<float>(i) / static_cast<float>(steps)));
+        touches.push_back(t);
+    }
+}
+
 void KeyboardTouches::AddKeyTouches() {
     if (!isActiveAndEnabled()) return;
     // A touch reported as ended is gone the frame after.
@@ -63,6 +85,7 @@ void KeyboardTouches::AddKeyTouches() {
         t.phase = h.ended ? TouchPhase::Ended : t.deltaPosition == Vector2::zero ? TouchPhase::Stationary : TouchPhase::Moved;
         touches.push_back(t);
     }
+    AddBridgeTouches(touches);
     if (!GameBehaviour::pause()) {
         for (KeyCode key : Input::keysDownThisFrame()) {
             if (key == KeyCode::Escape) continue;  // the back key

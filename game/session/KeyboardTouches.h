@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/input/KeyCode.h"
+#include "engine/input/Touch.h"
 #include "engine/math/Vector2.h"
 #include "game/Engine.h"
 
@@ -13,14 +14,17 @@ class GMXNotes;
 // Plays with the keyboard on the desktop: every key but the back key (Escape) is a finger that
 // touches the screen while the key is held, in the middle of the screen (a touch anywhere); in
 // direct-tap mode the twelve keys Q W E R, A S D F and Z X C V touch the cells of the top, middle
-// and bottom rows where they are on the screen, and a held one moves with its cell (a held touch, so
-// a trace is followed by holding the key of each cell it passes, pressing the next before letting go
-// of the last). The touches are added to the frame's touches after
-// the user interface has read them, so keys never press buttons, and only while the game is not
-// paused.
+// and bottom rows where they are on the screen, and a held one moves with its cell. A trace is
+// followed by holding the key of each cell it passes, pressing the next before letting go of the
+// last: while two cell keys are held, the way between their cells is held too (a finger sliding
+// from one to the other), so a path between cells far apart stays under the keys. The touches are
+// added to the frame's touches after the user interface has read them, so keys never press
+// buttons, and only while the game is not paused.
 class KeyboardTouches : public Behaviour {
 public:
-    static constexpr int firstFingerId = 1000;  // above any real finger id
+    static constexpr int firstFingerId = 1000;   // above any real finger id
+    static constexpr int firstBridgeId = 2000;   // the held way between two cell keys
+    static constexpr float bridgeStep = 2.0f;    // world units between its points, under a hold's reach
 
     GMXNotes* gmxNotes = nullptr;  // the cells of direct-tap mode
 
@@ -39,6 +43,7 @@ private:
     };
 
     void AddKeyTouches();
+    void AddBridgeTouches(std::vector<Touch>& touches) const;
     Vector2 TouchPoint(KeyCode key) const;
     int FreeFingerId() const;
 

@@ -68,33 +68,55 @@ void KeyAtSec(PlayfieldHarness& play, float sec, KeyCode key, bool down) {
     play.RunFrames(1);
 }
 
-TEST(KeyboardTouchesTest, HeldCellKeysFollowATraceFromCellToCell) {
-    PlaySettings settings;
-    settings.directTap = true;
+using KeyChange = std::pair<float, std::pair<KeyCode, bool>>;  // at a time, a key goes down or up
+
+// Plays one trace by pressing its first key on time and then the changes; the trace must be held
+// in every frame until it is judged, and be judged Perfect.
+void FollowTraceWithKeys(const PlaySettings& settings, const std::vector<Note>& trace, KeyCode first,
+                         const std::vector<KeyChange>& changes) {
     PlayfieldHarness play(settings);
-    // Along the bottom row, the keys Z X C.
-    using T = Note::Type;
-    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Entry(T::Trace, 1000, 0, 0, 0, 3),
-                                        PlayfieldHarness::Entry(T::Trace, 1400, 1, 0),
-                                        PlayfieldHarness::Entry(T::Trace, 1800, 2, 0)},
-                                       4000));
-    KeyAtSec(play, 1.0f, KeyCode::Z, true);
-    Ref<GMXNoteTrace> trace(dynamic_cast<GMXNoteTrace*>(play.notes().noteObjects[0].get()));
-    ASSERT_TRUE(trace);
-    EXPECT_EQ(trace->pressEval, Eval::Perfect);
-    // Each next key goes down while the last is still held.
-    const std::pair<float, std::pair<KeyCode, bool>> keys[] = {{1.2f, {KeyCode::X, true}},  {1.3f, {KeyCode::Z, false}},
-                                                               {1.6f, {KeyCode::C, true}},  {1.7f, {KeyCode::X, false}},
-                                                               {1.85f, {KeyCode::C, false}}};
-    for (const auto& [sec, key] : keys) {
-        while (Game::Sec() < sec - 1.5f / 60 && !trace->judged()) {
+    play.Start(PlayfieldHarness::Sheet(trace, 4000));
+    KeyAtSec(play, static_cast<float>(trace[0].msec) / 1000.0f, first, true);
+    Ref<GMXNoteTrace> note(dynamic_cast<GMXNoteTrace*>(play.notes().noteObjects[0].get()));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->pressEval, Eval::Perfect);
+    for (const auto& [sec, key] : changes) {
+        while (Game::Sec() < sec - 1.5f / 60 && !note->judged()) {
             play.RunFrames(1);
-            EXPECT_TRUE(trace->judged() || trace->isTouching) << "let go at " << Game::Sec();
+            EXPECT_TRUE(note->judged() || note->isTouching) << "let go at " << Game::Sec();
         }
         KeyAtSec(play, sec, key.first, key.second);
     }
     EXPECT_EQ(play.points().Get(Eval::Perfect), 1);
     EXPECT_EQ(play.points().GetNotesTotal(), 1);
+}
+
+TEST(KeyboardTouchesTest, HeldCellKeysFollowATraceFromCellToCell) {
+    PlaySettings settings;
+    settings.directTap = true;
+    using T = Note::Type;
+    // Along the bottom row, the keys Z X C; each next key goes down while the last is still held.
+    FollowTraceWithKeys(settings,
+                        {PlayfieldHarness::Entry(T::Trace, 1000, 0, 0, 0, 3), PlayfieldHarness::Entry(T::Trace, 1400, 1, 0),
+                         PlayfieldHarness::Entry(T::Trace, 1800, 2, 0)},
+                        KeyCode::Z,
+                        {{1.2f, {KeyCode::X, true}},
+                         {1.3f, {KeyCode::Z, false}},
+                         {1.6f, {KeyCode::C, true}},
+                         {1.7f, {KeyCode::X, false}},
+                         {1.85f, {KeyCode::C, false}}});
+}
+
+TEST(KeyboardTouchesTest, TwoHeldCellKeysHoldTheWayBetweenCellsFarApart) {
+    // The first level starts on the circle, whose middle cells are far apart: in the middle of the
+    // way from S to D the path is out of reach of either key's cell alone.
+    PlaySettings settings;
+    settings.directTap = true;
+    settings.level = Game::Level::Easy;
+    using T = Note::Type;
+    FollowTraceWithKeys(settings,
+                        {PlayfieldHarness::Entry(T::Trace, 1000, 1, 1, 0, 2), PlayfieldHarness::Entry(T::Trace, 1600, 2, 1)},
+                        KeyCode::S, {{1.1f, {KeyCode::D, true}}, {1.55f, {KeyCode::S, false}}, {1.65f, {KeyCode::D, false}}});
 }
 
 TEST(KeyboardTouchesTest, AHeldCellKeyMovesWithItsCell) {
