@@ -118,6 +118,7 @@ void YoutubePlayer::UseSources(const StreamSources& sources, bool play) {
     // player means both are ready to start together.
     if (separateSound()) {
         if (!sound->isPrepared()) sound->Prepare();
+        if (picture->isFailed()) picture->Stop();  // opened again in Update once the sound is ready
     } else if (!picture->isPrepared()) {
         picture->Prepare();
     }

@@ -19,7 +19,8 @@ namespace korvane {
 //
 // A resolution that fails (no network, an unknown id, no yt-dlp) leaves the players unprepared,
 // like a stream that is still loading, so a caller's retry loop simply goes on; each reason is
-// logged once per video, however often it recurs.
+// logged once per video, however often it recurs. A player that fails to open is treated the same
+// way: the next retry opens it again.
 class YoutubePlayer : public StreamPlayer {
 public:
     enum class Resolution { None, Resolving, Resolved, Failed };

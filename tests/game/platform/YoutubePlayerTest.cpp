@@ -212,6 +212,21 @@ TEST_F(YoutubePlayerTest, AStoppedPictureStaysStoppedWhileTheSoundPlaysOn) {
     ASSERT_TRUE(RunUntil([&] { return player->videoPlayer()->isPlaying(); }));
 }
 
+// A picture stream that fails to open is like one that is not ready yet: the next retry opens
+// it again, and the sound, prepared meanwhile, waits for it.
+TEST_F(YoutubePlayerTest, ARetryOpensAFailedPictureStreamAgain) {
+    const std::string late = (app.dataDir().path() / "late.mp4").string();
+    const StreamSources sources{late, kHits, {}, "test"};
+    player->UseSources(sources, true);
+    ASSERT_TRUE(RunUntil([&] { return player->videoPlayer()->isFailed() && player->audioPlayer()->isPrepared(); }));
+    app.RunFrames(5);
+    EXPECT_FALSE(player->audioPlayer()->isPlaying());
+
+    fs::create_symlink(kHits, late);
+    player->UseSources(sources, true);
+    ASSERT_TRUE(RunUntil([&] { return player->videoPlayer()->isPlaying() && player->audioPlayer()->isPlaying(); }, 5.0));
+}
+
 TEST_F(YoutubePlayerTest, ResumeWithoutItsOwnPauseDoesNothing) {
     player->UseSources(StreamSources{kHits, "", {}, "test"}, false);
     ASSERT_TRUE(RunUntil([&] { return player->videoPlayer()->isPrepared(); }));
