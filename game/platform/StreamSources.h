@@ -11,7 +11,7 @@ struct StreamSources {
     std::string pictureUrl;
     std::string soundUrl;
     std::vector<std::pair<std::string, std::string>> httpHeaders;  // the service asks for them on every request
-    std::string origin;  // "library", "bundled" or "yt-dlp", for log lines
+    std::string origin;  // "library", "bundled" or "yt-dlp", for log lines and for retries
 };
 
 }  // namespace korvane

@@ -46,11 +46,12 @@ void YoutubePlayer::Resolve(const std::string& watchUrl, bool play) {
     pauseRequested_ = false;
     const bool same = watchUrl == watchUrl_;
     if (same && resolution_ == Resolution::Resolving) return;  // the run in flight answers this too
-    if (same && resolution_ == Resolution::Resolved) {
+    if (same && resolution_ == Resolution::Resolved && !ResolvedStreamFailed()) {
         // Already resolved: a retry only re-prepares a player that failed.
         UseSources(sources_, play);
         return;
     }
+    // Resolve, or resolve again: a yt-dlp address that failed to open may have expired.
     CancelPending();
     watchUrl_ = watchUrl;
     const auto id = VideoLibrary::IdOfWatchUrl(watchUrl);
@@ -118,9 +119,17 @@ void YoutubePlayer::UseSources(const StreamSources& sources, bool play) {
     // player means both are ready to start together.
     if (separateSound()) {
         if (!sound->isPrepared()) sound->Prepare();
+        if (picture->isFailed()) picture->Stop();  // opened again in Update once the sound is ready
     } else if (!picture->isPrepared()) {
         picture->Prepare();
     }
+}
+
+bool YoutubePlayer::ResolvedStreamFailed() const {
+    if (sources_.origin != YtDlp::kOrigin) return false;  // a file on this machine stays where it is
+    const VideoPlayer* picture = videoPlayer_.get();
+    const VideoPlayer* sound = audioPlayer_.get();
+    return (picture && picture->isFailed()) || (sound && separateSound() && sound->isFailed());
 }
 
 void YoutubePlayer::Update() {

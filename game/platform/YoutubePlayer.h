@@ -19,7 +19,9 @@ namespace korvane {
 //
 // A resolution that fails (no network, an unknown id, no yt-dlp) leaves the players unprepared,
 // like a stream that is still loading, so a caller's retry loop simply goes on; each reason is
-// logged once per video, however often it recurs.
+// logged once per video, however often it recurs. A player that fails to open is treated the same
+// way: the next retry opens it again, and when its address came from yt-dlp (such addresses
+// expire) the retry first asks yt-dlp again.
 class YoutubePlayer : public StreamPlayer {
 public:
     enum class Resolution { None, Resolving, Resolved, Failed };
@@ -59,6 +61,8 @@ private:
     void OnResolved(const std::string& watchUrl, bool ok, const StreamSources& sources, const std::string& error);
     void LogOnce(const std::string& videoKey, const std::string& reason);
     void CancelPending();
+    // A player opened from yt-dlp's addresses failed, so they are worth resolving again.
+    bool ResolvedStreamFailed() const;
     bool separateSound() const { return !sources_.soundUrl.empty(); }
 
     engine::Ref<engine::VideoPlayer> videoPlayer_;

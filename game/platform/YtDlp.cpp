@@ -181,7 +181,7 @@ YtDlp::Result YtDlp::ParseStreams(const std::string& json) {
         result.sources = {};
         return result;
     }
-    result.sources.origin = "yt-dlp";
+    result.sources.origin = kOrigin;
     result.ok = true;
     return result;
 }

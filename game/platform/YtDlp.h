@@ -19,6 +19,8 @@ public:
 
     // Picture at most 720 lines high plus the best sound, or the best single stream that has both.
     static constexpr const char* kFormat = "bv*[height<=720]+ba/b[height<=720]/b";
+    // The origin of the sources it finds; their addresses expire, unlike a file's.
+    static constexpr const char* kOrigin = "yt-dlp";
 
     // Blocks until the tool ends or `timeoutSeconds` pass; call it from a worker thread.
     static Result Resolve(const std::string& toolPath, const std::string& watchUrl, double timeoutSeconds);

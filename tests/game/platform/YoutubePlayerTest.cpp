@@ -11,6 +11,7 @@
 #include "game/platform/YoutubePlayer.h"
 #include "game/platform/YtDlp.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/LoopbackFileServer.h"
 #include "tests/support/ScopedBuildSetting.h"
 
 namespace {
@@ -143,6 +144,35 @@ TEST_F(YoutubePlayerTest, YtDlpStreamsArePassedOnWithTheirHeaders) {
     player->Stop();
 }
 
+// yt-dlp's addresses expire: a retry that finds the player failed on them asks yt-dlp again and
+// plays what it gives now.
+TEST_F(YoutubePlayerTest, ARetryResolvesAFailedYtDlpAddressAgain) {
+    const fs::path served = app.dataDir().path() / "served";
+    fs::create_directories(served);
+    fs::create_symlink(kHits, served / "fresh.mp4");
+    fs::create_symlink(kHits, served / "sound.mp4");
+    const korvane::test::LoopbackFileServer server(served);
+    auto answer = [&](const std::string& picture) {
+        return R"({"requested_formats":[{"url":")" + server.Url(picture) + R"(","vcodec":"avc1","acodec":"none"},)" +
+               R"({"url":")" + server.Url("sound.mp4") + R"(","vcodec":"none","acodec":"mp4a"}]})";
+    };
+    const std::string ran = (app.dataDir().path() / "ran-once").string();
+    ScopedBuildSetting tool("ytDlpPath", FakeTool("expiring", "if [ -e " + ran + " ]; then echo '" + answer("fresh.mp4") +
+                                                                  "'; else touch " + ran + "; echo '" + answer("expired.mp4") + "'; fi"));
+    player->PreloadVideo(Watch("abcdefghijk"));
+    ASSERT_TRUE(RunUntil([&] { return player->videoPlayer()->isFailed(); }));
+    EXPECT_EQ(player->videoPlayer()->url, server.Url("expired.mp4"));
+
+    player->PreloadVideo(Watch("abcdefghijk"));
+    ASSERT_TRUE(RunUntil([&] { return player->videoPlayer()->isPrepared(); }, 5.0)) << player->videoPlayer()->url;
+    EXPECT_EQ(player->videoPlayer()->url, server.Url("fresh.mp4"));
+    player->PlayPreloaded();
+    app.RunFrames(30);
+    EXPECT_TRUE(player->videoPlayer()->isPlaying() && player->audioPlayer()->isPlaying());
+    EXPECT_GT(player->audioPlayer()->time(), 0.4);
+    player->Stop();
+}
+
 TEST(YtDlpTest, ReadsMuxedAndSeparateStreamsAndRefusesOtherAddresses) {
     struct Case {
         const char* what;
@@ -210,6 +240,21 @@ TEST_F(YoutubePlayerTest, AStoppedPictureStaysStoppedWhileTheSoundPlaysOn) {
 
     player->UseSources(StreamSources{kHits, kHits, {}, "test"}, true);
     ASSERT_TRUE(RunUntil([&] { return player->videoPlayer()->isPlaying(); }));
+}
+
+// A picture stream that fails to open is like one that is not ready yet: the next retry opens
+// it again, and the sound, prepared meanwhile, waits for it.
+TEST_F(YoutubePlayerTest, ARetryOpensAFailedPictureStreamAgain) {
+    const std::string late = (app.dataDir().path() / "late.mp4").string();
+    const StreamSources sources{late, kHits, {}, "test"};
+    player->UseSources(sources, true);
+    ASSERT_TRUE(RunUntil([&] { return player->videoPlayer()->isFailed() && player->audioPlayer()->isPrepared(); }));
+    app.RunFrames(5);
+    EXPECT_FALSE(player->audioPlayer()->isPlaying());
+
+    fs::create_symlink(kHits, late);
+    player->UseSources(sources, true);
+    ASSERT_TRUE(RunUntil([&] { return player->videoPlayer()->isPlaying() && player->audioPlayer()->isPlaying(); }, 5.0));
 }
 
 TEST_F(YoutubePlayerTest, ResumeWithoutItsOwnPauseDoesNothing) {
