@@ -16,7 +16,8 @@ class AudioSampleQueue;
 class MediaDecoder;
 
 // Plays a video file or an http(s) URL, decoded on worker threads (MediaDecoder); everything read
-// here is main-thread state, updated once per frame.
+// here is main-thread state, updated once per frame, except `time`, which is read off the sound
+// or the wall clock on every call.
 //
 // The clock (`time`) is continuous. When the player sends sound to an AudioSource it is the media
 // position the listener hears at this moment: the end of the samples the mixer last consumed, less

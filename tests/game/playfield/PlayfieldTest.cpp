@@ -241,7 +241,7 @@ TEST(PlayfieldTest, UnplayableEntriesAreLoggedAndSkipped) {
     EXPECT_TRUE(log.Contains("Trace count 3 runs past its Trace entries"));
 }
 
-TEST(PlayfieldTest, ATraceRunIsPlayedAsATapAtItsHead) {
+TEST(PlayfieldTest, AutoPlayPlaysATraceRunAndTheTapAfterItPerfectly) {
     PlaySettings settings;
     settings.autoPlay = true;
     PlayfieldHarness play(settings);
