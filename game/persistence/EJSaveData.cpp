@@ -155,7 +155,8 @@ void EJSaveData::InitGuidKey() {
     }
     const std::string suffix = engine::BuildSettings::GetString("installKeySuffix");
     if (!UserCrypt::Crypt::SetKey16(id.substr(InstallKeyStart, InstallKeyLength) + suffix))
-        Debug::LogError("build setting installKeySuffix must be 5 ASCII characters");
+        Debug::LogError("the save key must be 16 ASCII characters: 11 of the install id in the preferences "
+                        "and the 5 of build setting installKeySuffix");
 }
 
 EJSaveData::SaveDataBase& EJSaveData::savedatabase() {
