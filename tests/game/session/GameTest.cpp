@@ -6,6 +6,7 @@
 #include "game/persistence/SaveKey.h"
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
+#include "game/session/GameNotes.h"
 #include "tests/support/HeadlessApp.h"
 
 namespace korvane::test {
@@ -72,6 +73,47 @@ TEST(GameTest, TheRunningInstanceGivesThePlayTime) {
     Object::Destroy(game->gameObject());
     app.RunFrames(1);
     EXPECT_EQ(Game::I, nullptr);
+}
+
+TEST(GameTest, TheProgressTotalFollowsTheVideoOrTheSheetWithin1To1200Seconds) {
+    HeadlessApp app;
+    EJSaveData::ResetForTests();
+    class LengthClock : public PlayClock {
+    public:
+        float length = 0;
+        float AdjustedSec() const override { return 0; }
+        float VideoTime() const override { return 0; }
+        float VideoLength() const override { return length; }
+        bool IsVideoPaused() const override { return false; }
+    } clock;
+    GameObject* object = GameObject::Create("Game");
+    Game* game = object->AddComponent<Game>();
+    GameNotes* notes = object->AddComponent<GameNotes>();
+    game->clock = &clock;
+    game->gameNotes = notes;
+    notes->SetNotes(std::make_shared<std::vector<Note>>(std::vector<Note>{{Note::Type::Tap, 4000}, {Note::Type::Terminate, 95500}}));
+
+    struct Case {
+        Game::Mode mode;
+        float videoLength;
+        float total;
+    };
+    const Case cases[] = {
+        {Game::Mode::AutoGenerate, 213.4f, 213.4f},  // the video's length
+        {Game::Mode::Edit, 213.4f, 213.4f},
+        {Game::Mode::AutoGenerate, 3600, 1200},      // at most 20 minutes
+        {Game::Mode::AutoGenerate, 0, 1},            // not known yet
+        {Game::Mode::UGCBeat, 213.4f, 95.5f},        // the sheet's last record, its Terminate
+        {Game::Mode::EditPlay, 213.4f, 95.5f},
+    };
+    for (const Case& c : cases) {
+        EJSaveData::SetInt(SaveKey::gameMode, static_cast<int>(c.mode));
+        clock.length = c.videoLength;
+        EXPECT_FLOAT_EQ(game->TotalSec(), c.total) << static_cast<int>(c.mode) << " " << c.videoLength;
+    }
+    notes->SetNotes(std::make_shared<std::vector<Note>>());
+    EXPECT_FLOAT_EQ(game->TotalSec(), 1.0f) << "an empty sheet";
+    EJSaveData::ResetForTests();
 }
 
 class Stepper : public GameBehaviour {
