@@ -4,9 +4,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Debug.h"
 #include "game/persistence/VideoNotesData.h"
 #include "game/video/OfflineGenerator.h"
@@ -69,11 +69,10 @@ int Generate(const GlobalOptions& global, const GenerateOptions& options) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         if (isatty(STDOUT_FILENO)) std::fputc('\n', stdout);
     } else {
-        std::ofstream file(options.out, std::ios::binary | std::ios::trunc);
-        file << text;
-        file.close();
-        if (!file) {
-            std::fprintf(stderr, "korvane generate: cannot write %s\n", options.out.c_str());
+        // Replaced whole or not at all: a failed write keeps what the file held.
+        std::string error;
+        if (!engine::DataFile::WriteAtomically(options.out, text, &error)) {
+            std::fprintf(stderr, "korvane generate: %s\n", error.c_str());
             return 1;
         }
     }
