@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "tests/support/HeadlessApp.h"
@@ -69,6 +71,27 @@ TEST_F(AudioSourceTest, VolumeScalesTheOutputAndMuteKeepsIt) {
     const int played = 3 * kFramesPerStep;
     for (int i = 0; i < 512; ++i) ASSERT_EQ(out[(size_t)i], clipData[(size_t)(played - 512 + i)] * 0.5f);
     EXPECT_TRUE(source->isPlaying());
+}
+
+TEST_F(AudioSourceTest, AMutedSourceIsLeftOutOfTheMix) {
+    source->SetClip(Sine(kRate, 440.0));
+    app.RunFrames(1);
+    source->Play();
+    app.RunFrames(2);
+    // Mixed as the device's callback would mix the next block.
+    auto mixBlock = [] {
+        engine::AudioMixer& mixer = engine::AudioMixer::I();
+        mixer.SetDrive(engine::AudioMixer::Drive::Device);
+        std::vector<float> out(256 * engine::AudioMixer::kChannels, 1.0f);
+        mixer.Mix(out.data(), 256, engine::AudioMixer::SteadySeconds());
+        mixer.SetDrive(engine::AudioMixer::Drive::Headless);
+        float loudest = 0;
+        for (float sample : out) loudest = std::max(loudest, std::abs(sample));
+        return loudest;
+    };
+    EXPECT_GT(mixBlock(), 0.4f);
+    source->SetMute(true);
+    EXPECT_EQ(mixBlock(), 0.0f);
 }
 
 TEST_F(AudioSourceTest, AClipStopsAtItsEndUnlessLooped) {
