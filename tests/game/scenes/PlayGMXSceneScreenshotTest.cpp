@@ -20,6 +20,30 @@
 namespace korvane::test {
 namespace {
 
+// An offscreen 540 x 960 OpenGL window that draws the harness's frames while it lives.
+class OffscreenGl {
+public:
+    explicit OffscreenGl(PlayfieldHarness& play) : window_(Options()) {
+        gl_.SetFramebufferSize(window_.drawableWidth(), window_.drawableHeight());
+        UiSystem::Install(play.app().runtime(), &gl_);
+    }
+    ~OffscreenGl() { UiSystem::ForgetBackend(&gl_); }
+    OffscreenGl(const OffscreenGl&) = delete;
+    OffscreenGl& operator=(const OffscreenGl&) = delete;
+
+private:
+    static WindowOptions Options() {
+        WindowOptions options;
+        options.width = 540;
+        options.height = 960;
+        options.vsync = false;
+        options.resizable = false;
+        return options;
+    }
+    SdlWindow window_;
+    GlRenderBackend gl_;
+};
+
 // A stand-in for a video frame: a bright, busy picture behind the 3D scene.
 std::shared_ptr<Texture> VideoStandIn() {
     auto texture = std::make_shared<Texture>(160, 284);
@@ -81,21 +105,12 @@ TEST_P(PlayGMXSceneScreenshotTest, DrawsTheGridAndApproachingNotes) {
     PlayfieldHarness play(settings);
     std::optional<Picture> picture;
     {
-        WindowOptions options;
-        options.width = 540;
-        options.height = 960;
-        options.vsync = false;
-        options.resizable = false;
-        SdlWindow window(options);
-        GlRenderBackend gl;
-        gl.SetFramebufferSize(window.drawableWidth(), window.drawableHeight());
-        UiSystem::Install(play.app().runtime(), &gl);
+        const OffscreenGl gl(play);
         play.Start(Showcase());
         if (shot.overVideo) AddVideoBehind(play.objects().camera);
         play.RunUntilSec(3.05f);
         UiSystem::CaptureNextFrame([&](std::optional<Picture> p) { picture = std::move(p); });
         play.RunFrames(1);
-        UiSystem::ForgetBackend(&gl);
     }
     ASSERT_TRUE(picture);
     const std::filesystem::path dir = std::filesystem::path(KORVANE_BUILD_DIR) / "screenshots";
@@ -129,15 +144,7 @@ TEST(PlayGMXSceneShapesTest, DrawsEveryArrangement) {
     PlaySettings settings;
     settings.mode = Game::Mode::UGCBeat;
     PlayfieldHarness play(settings);
-    WindowOptions options;
-    options.width = 540;
-    options.height = 960;
-    options.vsync = false;
-    options.resizable = false;
-    SdlWindow window(options);
-    GlRenderBackend gl;
-    gl.SetFramebufferSize(window.drawableWidth(), window.drawableHeight());
-    UiSystem::Install(play.app().runtime(), &gl);
+    const OffscreenGl gl(play);
     std::vector<Note> moves;
     for (int type = 0; type < GMXNotes::gmxGridCount; ++type)
         moves.push_back(PlayfieldHarness::Entry(Note::Type::Grid, 1000 * (type + 1), type, 0, 0, 0));
@@ -155,7 +162,6 @@ TEST(PlayGMXSceneShapesTest, DrawsEveryArrangement) {
         ASSERT_TRUE(picture->SavePng((dir / ("grid-" + std::string(name) + ".png")).string()));
         EXPECT_GT(LitPixels(*picture), 1500) << name;
     }
-    UiSystem::ForgetBackend(&gl);
 }
 
 // Pixels of a picture of the trace: its colour (the line), a warm tone on the blue floor under the grid
@@ -187,15 +193,7 @@ TEST(PlayGMXSceneTraceTest, DrawsTheLineItsShadowAndTheGuideWhileFollowed) {
     settings.autoPlay = true;
     settings.directTap = true;
     PlayfieldHarness play(settings);
-    WindowOptions options;
-    options.width = 540;
-    options.height = 960;
-    options.vsync = false;
-    options.resizable = false;
-    SdlWindow window(options);
-    GlRenderBackend gl;
-    gl.SetFramebufferSize(window.drawableWidth(), window.drawableHeight());
-    UiSystem::Install(play.app().runtime(), &gl);
+    const OffscreenGl gl(play);
     using T = Note::Type;
     const std::vector<Note> trace = {
         PlayfieldHarness::Entry(T::Trace, 2000, 0, 0, 0, 6), PlayfieldHarness::Entry(T::Trace, 2400, 1, 0),
@@ -218,7 +216,6 @@ TEST(PlayGMXSceneTraceTest, DrawsTheLineItsShadowAndTheGuideWhileFollowed) {
     const auto before = shoot(0.2f, "playfield-trace-before.png");
     shoot(1.7f, "playfield-trace-approach.png");
     const auto followed = shoot(2.5f, "playfield-trace.png");
-    UiSystem::ForgetBackend(&gl);
     ASSERT_TRUE(before && followed);
     auto* note = dynamic_cast<GMXNoteTrace*>(play.notes().noteObjects[0].get());
     ASSERT_TRUE(note);
@@ -236,7 +233,9 @@ TEST(PlayGMXSceneTraceTest, DrawsTheLineItsShadowAndTheGuideWhileFollowed) {
 INSTANTIATE_TEST_SUITE_P(Pictures, PlayGMXSceneScreenshotTest,
                          ::testing::Values(Shot{"playfield.png", false, Game::Level::Normal},
                                            Shot{"playfield-over-video.png", true, Game::Level::Normal}),
-                         [](const ::testing::TestParamInfo<Shot>& info) { return info.param.overVideo ? "OverVideo" : "Plain"; });
+                         [](const ::testing::TestParamInfo<Shot>& info) {
+                             return info.param.overVideo ? "OverVideo" : "Plain";
+                         });
 
 }  // namespace
 }  // namespace korvane::test
