@@ -10,6 +10,7 @@
 #include "game/Engine.h"
 #include "game/playfield/Rand.h"
 #include "game/session/Note.h"
+#include "game/video/AnalyzerStreamPlayer.h"
 
 namespace korvane {
 
@@ -18,38 +19,6 @@ namespace korvane {
 struct SecVol {
     float sec = 0;  // the video time of the sound measured, seconds
     float vol = 0;
-};
-
-// One engine video player as the analyzer uses it: its own players, never the player-facing ones.
-class AnalyzerPlayer {
-public:
-    virtual ~AnalyzerPlayer() = default;
-    virtual bool isPlaying() const = 0;
-    virtual bool isPrepared() const = 0;
-    virtual double time() const = 0;    // seconds
-    virtual double length() const = 0;  // seconds
-    // Empty when the player has nothing to play (a muxed stream leaves the sound player empty).
-    virtual std::string url() const = 0;
-    virtual void Play() = 0;
-    virtual void Stop() = 0;
-    // The most recent `samples.size()` samples of `channel` of the sound output of track 0, oldest
-    // first. The output is muted: the player never hears the analyzer's sound. Returns how far the
-    // newest of them lies ahead of time(), in seconds of the video: a sound device takes samples
-    // one buffer or more before they are heard, and time() is what is heard (headless, none).
-    virtual double GetOutputData(std::span<float> samples, int channel) = 0;
-};
-
-// The analyzer's own stream player: resolves a watch address into a picture and a sound player.
-class AnalyzerStreamPlayer {
-public:
-    virtual ~AnalyzerStreamPlayer() = default;
-    virtual void PlayUrl(const std::string& watchUrl) = 0;
-    virtual void Play() = 0;
-    // Set when the stream player paused itself (it then needs its own resume operation).
-    virtual bool isPauseRequested() const = 0;
-    virtual void Resume() = 0;
-    virtual AnalyzerPlayer& videoPlayer() = 0;
-    virtual AnalyzerPlayer& audioPlayer() = 0;
 };
 
 // Turns a video's sound into a beat sheet while the video plays. It plays the video on its own
