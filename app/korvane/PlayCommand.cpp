@@ -179,7 +179,8 @@ void PlayCommand::Add(CLI::App& cli) {
     command_->add_option("--speed", speed_, "Playback speed when headless")
         ->check(CLI::IsMember({0.5f, 1.0f}))
         ->capture_default_str();
-    command_->add_flag("--autoplay", autoplay_, "Notes play themselves (taps then score nothing; traces keep their points)");
+    command_->add_flag("--autoplay", autoplay_,
+                       "Notes play themselves (taps then score nothing; traces keep their points)");
     command_->add_option("--input", input_, "Input script of touches and keys to replay (headless)")
         ->check(CLI::ExistingFile);
 }
