@@ -119,6 +119,10 @@ void GMXNoteTrace::UpdateLine() {
         PlaceOnPath({crossP.x, crossP.y, crossP.z - (t - noteSec()) * speed()}, crossP);
         return;
     }
+    // The clock can move back while the trace waits (continuing after a game over rewinds the video):
+    // the cross point goes back at once to the segment that holds now, and never stays on the tail,
+    // whose next entry is not part of the run.
+    while (crossNoteIx > headIndex && (crossNoteIx >= tailIndex || t < TimeOf(crossNoteIx))) --crossNoteIx;
     float a = TimeOf(crossNoteIx);
     float b = TimeOf(crossNoteIx + 1);
     // At most one segment per frame, however often the line is updated in it: a trace made late

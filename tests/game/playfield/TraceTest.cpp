@@ -275,6 +275,55 @@ TEST(TraceTest, ATraceMadeLateCatchesUpOneEntryPerFrame) {
     EXPECT_EQ(segments, (std::vector<int>{1, 2, 3, 3, 3}));
 }
 
+// Continuing after a game over moves the video back 3 s while traces still wait. The cross point must
+// go back along the path with the clock, or the hold is tested where the path no longer is.
+TEST(TraceTest, AfterTheVideoMovesBackTheCrossPointIsOnThePathAgain) {
+    struct Case {
+        const char* name;
+        bool direct;
+        std::vector<Note> sheet;
+        int slot;             // the trace's slot
+        float pausedAt;       // where the clock is when it is moved back
+        int segmentAtRewind;  // crossNoteIx then
+        int segmentAfter;     // the segment holding 2.5 s
+    };
+    const Case cases[] = {
+        {"in the middle of the path", true,
+         PlayfieldHarness::Sheet(TraceRun({{1000, 0, 0}, {2000, 1, 0}, {3000, 2, 0}, {4000, 3, 0}, {5000, 3, 1},
+                                           {6000, 3, 2}}),
+                                 9000),
+         0, 5.5f, 4, 1},
+        // Waiting behind a longer trace, so still unjudged after its own tail.
+        {"after the tail", false,
+         PlayfieldHarness::Sheet(Concat(Concat(TraceRun({{900, 0, 2}, {5000, 0, 2}}),
+                                               TraceRun({{1000, 0, 0}, {2000, 1, 0}, {3000, 2, 0}})),
+                                        {PlayfieldHarness::Tap(8000, 3, 2)}),
+                                 9000),
+         2, 4.0f, 4, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayfieldHarness play(Settings(c.direct));
+        play.Start(c.sheet);
+        play.RunUntilSec(c.pausedAt);
+        Ref<GMXNoteTrace> trace = TraceIn(play, c.slot);
+        ASSERT_TRUE(trace);
+        ASSERT_FALSE(trace->judged());
+        ASSERT_EQ(trace->crossNoteIx, c.segmentAtRewind);
+        play.clock().Seek(2.5f - c.pausedAt);
+        play.RunFrames(1);
+        ASSERT_TRUE(trace);
+        EXPECT_EQ(trace->crossNoteIx, c.segmentAfter);
+        // On the grid plane between the cells of (1, 0) and (2, 0), as far along as the clock is.
+        const float r = (Game::Sec() - 2.0f) / 1.0f;
+        const Vector3 from = play.notes().GetGMXP(1, 0), to = play.notes().GetGMXP(2, 0);
+        const Vector3 expected = from + (to - from) * r;
+        EXPECT_NEAR(trace->crossP.x, expected.x, 1e-3f);
+        EXPECT_NEAR(trace->crossP.y, expected.y, 1e-3f);
+        EXPECT_NEAR(trace->crossP.z, expected.z, 1e-2f);
+    }
+}
+
 TEST(TraceTest, RunsTooShortForThePressDeadlineAreJudgedAtTheirEnd) {
     enum class Touch { None, PressOnTime, HeldBefore };
     struct Case {
