@@ -91,7 +91,15 @@ void GMXNoteTap::FrameStep() {
     const float dt = Difference();
     UpdatePosition(dt);
     UpdateSprite(dt);
-    if (dt < -2.5f) Destroy(gameObject());
+    if (OutOfTime(dt)) Destroy(gameObject());
+}
+
+bool GMXNoteTap::OutOfTime(float dt) const {
+    if (dt >= -2.5f) return false;
+    // The recorder's notes recede and go 2.5 s after they were recorded. In play a note stands that far
+    // before its time only after the video was moved back (a continue after a game over); a note still
+    // waiting then comes again and is judged.
+    return gmxNotes->mode() == Game::Mode::Edit || judged();
 }
 
 void GMXNoteTap::PlaceShadowAndCellEffects(Vector3 notePosition) {

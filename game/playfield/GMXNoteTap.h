@@ -118,6 +118,8 @@ protected:
     Vector3 CellPosition() const;
     // Once when the note is made and then every frame: position and drawing for now.
     virtual void FrameStep();
+    // Whether a note that stands dt from its time has run out and removes itself.
+    bool OutOfTime(float dt) const;
     // For notes that move their time along a path (traces): the time the rings close on, and the cell
     // the hit effects go to.
     void SetNoteSec(float sec) { noteSec_ = sec; }

@@ -216,7 +216,7 @@ void GMXNoteTrace::UpdateSpriteTrace(float dt) {
     UpdateSprite(dt);
     // A missed path stays drawn and fades with the note.
     if (eval == Note::Eval::Miss) FadeLines(1 - Mathf::Clamp01(dt));
-    if (dt < -2.5f) Destroy(gameObject());
+    if (OutOfTime(dt)) Destroy(gameObject());
 }
 
 void GMXNoteTrace::FrameStep() {

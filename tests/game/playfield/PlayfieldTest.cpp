@@ -332,5 +332,37 @@ TEST(PlayfieldTest, ContinueRemovesJudgedNotesAndKeepsWaitingOnes) {
     EXPECT_FALSE(left[0]->GetComponent<GMXNoteTap>()->judged());
 }
 
+// Continuing after a game over removes the judged notes and moves the video back 3 s. A note made up
+// to 1.5 s ahead then stands more than 2.5 s before its time; it must still come and be judged.
+TEST(PlayfieldTest, WaitingNotesSurviveTheRewindOfAContinue) {
+    struct Case {
+        const char* name;
+        std::vector<Note> waiting;
+        int slot;
+    };
+    const Case cases[] = {
+        {"a tap", {PlayfieldHarness::Tap(2200, 1, 0)}, 1},
+        {"a trace", {PlayfieldHarness::Entry(Note::Type::Trace, 2200, 1, 0, 0, 2), PlayfieldHarness::Entry(Note::Type::Trace, 2600, 2, 0)}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayfieldHarness play(PlaySettings{});
+        std::vector<Note> entries = {PlayfieldHarness::Tap(1000, 0, 0)};
+        entries.insert(entries.end(), c.waiting.begin(), c.waiting.end());
+        play.Start(PlayfieldHarness::Sheet(entries, 9000));
+        play.RunUntilSec(1.25f);  // the first note is missed; the second is made and waits
+        ASSERT_EQ(play.points().GetNotesTotal(), 1);
+        ASSERT_TRUE(play.notes().noteObjects[size_t(c.slot)]);
+        // What the game-over panel's continue does.
+        play.notes().ContinueDestroyEvaluatedNotes();
+        play.clock().Seek(-3);
+        play.RunFrames(2);
+        EXPECT_TRUE(play.notes().noteObjects[size_t(c.slot)]);
+        play.RunUntilSec(4.0f);
+        EXPECT_EQ(play.points().GetNotesTotal(), 2);
+        EXPECT_EQ(play.points().Get(Eval::Miss), 2);
+    }
+}
+
 }  // namespace
 }  // namespace korvane::test
