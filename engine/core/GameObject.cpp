@@ -67,10 +67,21 @@ void GameObject::SetActive(bool active) {
     if (activeInHierarchy() != wasActive) RefreshSubtree(this, Runtime::I());
 }
 
+namespace {
+
+// Descendants are queued after their root: they normally go with it, and one moved out of the tree
+// before the removal still goes on its own instead of staying behind, marked but never removed.
+void QueueSubtree(Runtime& runtime, GameObject* object) {
+    runtime.QueueDestroy(object);
+    for (Transform* child : object->transform()->children()) QueueSubtree(runtime, child->gameObject());
+}
+
+}  // namespace
+
 void GameObject::RequestDestroy() {
     Runtime& runtime = Runtime::I();
     runtime.MarkDestroyRequested(this);
-    runtime.QueueDestroy(this);
+    QueueSubtree(runtime, this);
 }
 
 GameObject* GameObject::Find(std::string_view name) {

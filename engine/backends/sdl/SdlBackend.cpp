@@ -199,13 +199,14 @@ void SdlBackend::Handle(const SDL_Event& e, Runtime& runtime) {
             f.id = FreeFingerId();
             f.position = f.lastPosition = Vector2(e.tfinger.x * float(Screen::width()), (1 - e.tfinger.y) * float(Screen::height()));
             f.began = true;
-            fingers_[e.tfinger.fingerId] = f;
+            fingers_.emplace(e.tfinger.fingerId, f);
             break;
         }
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            auto it = fingers_.find(e.tfinger.fingerId);
-            if (it == fingers_.end()) break;
+            auto [it, last] = fingers_.equal_range(e.tfinger.fingerId);
+            while (it != last && it->second.ended) ++it;  // the touch still down under this id
+            if (it == last) break;
             it->second.position = Vector2(e.tfinger.x * float(Screen::width()), (1 - e.tfinger.y) * float(Screen::height()));
             if (e.type == SDL_FINGERUP) it->second.ended = true;
             break;

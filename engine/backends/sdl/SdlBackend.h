@@ -74,7 +74,9 @@ private:
     bool mouseReported_ = false;  // finger 0 is down as the game last saw it
     double mouseLastChange_ = 0;
 
-    std::map<int64_t, Finger> fingers_;  // by SDL finger id
+    // By SDL finger id. A system may give a lifted finger's id to the next touch at once: the lifted
+    // one stays beside it until its Ended has been reported, so both touches keep every phase.
+    std::multimap<int64_t, Finger> fingers_;
 };
 
 }  // namespace engine

@@ -107,6 +107,23 @@ TEST_F(FrameLoopTest, DestroyingAParentDisablesTheWholeTreeBeforeDestroyingIt) {
     EXPECT_EQ(GameObject::Find("c"), nullptr);
 }
 
+// The tree is destroyed as it stood when Destroy was called: a child moved out of it before the
+// removal goes with it instead of staying behind, destroyed but never removed.
+TEST_F(FrameLoopTest, AChildMovedOutOfADestroyedTreeIsStillRemoved) {
+    auto* parent = GameObject::Create("p");
+    auto* keeper = GameObject::Create("keeper");
+    Ref<GameObject> child(GameObject::Create("c", parent->transform()));
+    child->AddComponent<Recorder>("c");
+    app.RunFrames(1);
+    events.clear();
+    Object::Destroy(parent);
+    child->transform()->SetParent(keeper->transform());
+    app.RunFrames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"c.OnDisable@2", "c.OnDestroy@2"}));
+    EXPECT_FALSE(child) << "its Ref reads null after the frame";
+    EXPECT_EQ(keeper->transform()->childCount(), 0);
+}
+
 TEST_F(FrameLoopTest, DelayedDestroyWaitsForGameTime) {
     Ref<GameObject> go(GameObject::Create("later"));
     Object::Destroy(go.get(), 0.5f);

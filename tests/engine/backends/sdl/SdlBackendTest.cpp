@@ -180,6 +180,48 @@ TEST_F(SdlBackendTest, TouchScreenFingersGetSmallIdsAndPhases) {
     EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
 }
 
+// A system may hand a lifted finger's id to the next touch at once (the same slot); when both
+// arrive inside one frame, the lifted touch must still end instead of vanishing while held.
+TEST_F(SdlBackendTest, AnSdlFingerIdReusedInsideOneFrameKeepsBothTouches) {
+    auto finger = [&](Uint32 type, float x) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 42;
+        e.tfinger.x = x;
+        e.tfinger.y = 0.5f;
+        SDL_PushEvent(&e);
+    };
+    // Each frame's touches as "id:phase" (B, M, S, E, C), in the order reported.
+    auto frame = [&] {
+        runtime->RunFrame();
+        std::string seen;
+        for (const Touch& t : Input::touches()) seen += std::to_string(t.fingerId) + "BMSEC"[int(t.phase)] + " ";
+        return seen;
+    };
+    struct Case {
+        const char* name;
+        bool firstSeenBeforeReuse;  // the first touch was reported once before its id came back
+        std::vector<std::string> frames;
+    };
+    const Case cases[] = {
+        {"lifted and touched again in one frame", true, {"0E 1B ", "1S ", "1E ", ""}},
+        {"touched, lifted and touched again in one frame", false, {"0B 1B ", "0E 1S ", "1E ", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finger(SDL_FINGERDOWN, 0.25f);
+        if (c.firstSeenBeforeReuse) ASSERT_EQ(frame(), "0B ");
+        finger(SDL_FINGERUP, 0.25f);
+        finger(SDL_FINGERDOWN, 0.75f);
+        ASSERT_EQ(frame(), c.frames[0]);
+        ASSERT_EQ(frame(), c.frames[1]);
+        finger(SDL_FINGERUP, 0.75f);  // reaches the touch that is down, not the lifted one
+        EXPECT_EQ(frame(), c.frames[2]);
+        EXPECT_EQ(frame(), c.frames[3]);
+    }
+}
+
 TEST_F(SdlBackendTest, KeysTextFocusAndMinimising) {
     auto* listener = GameObject::Create("Listener")->AddComponent<Notifications>();
     SDL_Event key{};
