@@ -211,7 +211,9 @@ TEST_F(SdlBackendTest, AnSdlFingerIdReusedInsideOneFrameKeepsBothTouches) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         finger(SDL_FINGERDOWN, 0.25f);
-        if (c.firstSeenBeforeReuse) ASSERT_EQ(frame(), "0B ");
+        if (c.firstSeenBeforeReuse) {
+            ASSERT_EQ(frame(), "0B ");
+        }
         finger(SDL_FINGERUP, 0.25f);
         finger(SDL_FINGERDOWN, 0.75f);
         ASSERT_EQ(frame(), c.frames[0]);
