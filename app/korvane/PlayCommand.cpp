@@ -98,7 +98,10 @@ bool PrepareSession(const std::string& vid, const std::string& sheetFile, Game::
             Fail(error);
             return false;
         }
-        if (!VideoNotesData::GetNotesFromCSV(*text)) {
+        // A text without a single record (an empty file, or one without commas) reads as an empty
+        // sheet, not as a failure: it would replace the stored sheet with nothing.
+        const auto notes = VideoNotesData::GetNotesFromCSV(*text);
+        if (!notes || notes->empty()) {
             Fail(sheetFile + " is not a beat sheet (six integers per record, each followed by a comma)");
             return false;
         }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/DataFile.h"
@@ -45,6 +46,28 @@ TEST(CommandOutputTest, AResultThatCannotBeWrittenToStdoutFailsTheRun) {
         const ShellRun run = Korvane(dir, c.arguments, "/dev/full");
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+TEST(CommandOutputTest, PlayRefusesASheetFileWithoutRecordsAndKeepsTheStoredSheet) {
+    test::TempDir dir;
+    const std::string sheet = std::string(KORVANE_FIXTURES_DIR) + "/replay_taps.sheet.txt";
+    ASSERT_EQ(Korvane(dir, "play korvDemo001 --autoplay --sheet " + sheet, "/dev/null").exitCode, 0);
+    for (const char* text : {"", "not a sheet at all", "2,1000,0,"}) {
+        SCOPED_TRACE(text);
+        const std::string file = (dir.path() / "bad.sheet.txt").string();
+        ASSERT_TRUE(engine::DataFile::WriteAtomically(file, text));
+        const ShellRun run = Korvane(dir, "play korvDemo001 --autoplay --sheet " + file, "/dev/null");
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find("is not a beat sheet"), std::string::npos) << run.err;
+        // Replacing the stored sheet would have backed it up first.
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "sheet-backups"));
     }
 }
 
