@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "engine/core/DataFile.h"
@@ -68,6 +70,11 @@ int Generate(const GlobalOptions& global, const GenerateOptions& options) {
     if (options.out.empty()) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         if (isatty(STDOUT_FILENO)) std::fputc('\n', stdout);
+        // A full disk or a closed pipe behind stdout loses the sheet: that is a failure, not a result.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "korvane generate: cannot write the sheet to standard output: %s\n", std::strerror(errno));
+            return 1;
+        }
     } else {
         // Replaced whole or not at all: a failed write keeps what the file held.
         std::string error;

@@ -1,6 +1,8 @@
 #include "app/korvane/PlayCommand.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -96,7 +98,10 @@ bool PrepareSession(const std::string& vid, const std::string& sheetFile, Game::
             Fail(error);
             return false;
         }
-        if (!VideoNotesData::GetNotesFromCSV(*text)) {
+        // A text without a single record (an empty file, or one without commas) reads as an empty
+        // sheet, not as a failure: it would replace the stored sheet with nothing.
+        const auto notes = VideoNotesData::GetNotesFromCSV(*text);
+        if (!notes || notes->empty()) {
             Fail(sheetFile + " is not a beat sheet (six integers per record, each followed by a comma)");
             return false;
         }
@@ -213,7 +218,14 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
     bool printed = false;
     int exitCode = 0;
     auto finish = [&](bool finished, int code) {
-        if (headless && !printed) std::puts(ResultJson(*vid, finished, autoplay_).dump().c_str());
+        if (headless && !printed) {
+            std::puts(ResultJson(*vid, finished, autoplay_).dump().c_str());
+            // The result is the headless play's whole output: losing it (a full disk, a closed pipe) fails the run.
+            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                Fail(std::string("cannot write the result to standard output: ") + std::strerror(errno));
+                code = 1;
+            }
+        }
         printed = true;
         exitCode = code;
         engine::Application::Quit(code);

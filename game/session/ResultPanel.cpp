@@ -167,6 +167,9 @@ void ResultPanel::Update() {
 }
 
 void ResultPanel::OnResultNext() {
+    // Two fingers lifted from the button in one frame are two clicks; the play is left once.
+    if (leaving_) return;
+    leaving_ = true;
     Ref<ResultPanel> self(this);
     ResultScreenServices::I().CloseRatingPanel([self] {
         if (self) self->ResultNextAskReview();
@@ -193,6 +196,8 @@ void ResultPanel::ResultNextToLoadMenu() {
 }
 
 void ResultPanel::OnResultRetry() {
+    if (leaving_) return;
+    leaving_ = true;
     ResultScreenServices::I().CloseRatingPanel([] { PlayGameScene::Load(); });
 }
 

@@ -73,6 +73,7 @@ private:
     std::string vid_;
     bool fullComboShown_ = false;
     bool newRecordShown_ = false;
+    bool leaving_ = false;  // Next or Retry was chosen: the score is added and the scene left once
 };
 
 }  // namespace korvane

@@ -127,6 +127,26 @@ TEST(PlayFlowTest, GameOverOpensOnTheEmptyingMissAndContinueRewindsAndCountsDown
     EXPECT_TRUE(TubePlayer::I->vp->isPlaying());
 }
 
+TEST(PlayFlowTest, TwoFingersLiftedFromNextInOneFrameAddTheScoreToTheTotalOnce) {
+    PlaySceneSession::Options options;
+    options.sheet = PlaySceneSession::TapSheet({2000}, 4000);
+    PlaySceneSession play(options);
+    ASSERT_TRUE(play.Start());
+    ASSERT_TRUE(play.RunUntilSec(2.0f - 1.0f / 60.0f));
+    play.TapNextFrame();
+    ASSERT_TRUE(play.RunUntil([&] { return play.ResultShown(); }, 60 * 10));
+    play.app().RunFrames(150);  // the reveal shows Next
+    const int score = ResultPanel::I->resultPoints.score;
+    ASSERT_GT(score, 0);
+    // Both thumbs on the button: each finger's release is a click of its own.
+    const engine::Vector2 at = test::TestDriver::ScreenCenter("buttonNext");
+    for (const auto phase : {engine::TouchPhase::Began, engine::TouchPhase::Ended}) {
+        for (int finger : {1, 2}) play.app().backend().Touch(finger, phase, at);
+        play.app().RunFrames(1);
+    }
+    EXPECT_EQ(EJSaveData::GetInt(SaveKey::totalPoints, 0), score);
+}
+
 TEST(PlayFlowTest, ReturningFromTheBackgroundDuringAPlayOpensThePausePanel) {
     PlaySceneSession::Options options;
     // Longer than the stay in the background: the headless frame loop keeps running meanwhile.
