@@ -2,33 +2,25 @@
 // after run, through the command line as a player would use it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tests/support/TempDir.h"
+#include "tests/support/KorvaneCommand.h"
 
 namespace korvane {
 namespace {
 
-std::string RunPlay(const std::string& dataDir) {
+std::string RunPlay(const test::TempDir& dataDir) {
     const std::string fixtures = KORVANE_FIXTURES_DIR;
-    const std::string command = std::string("SDL_AUDIODRIVER=dummy ") + KORVANE_BUILD_DIR +
-                                "/app/korvane --headless --data-dir " + dataDir + " play korvDemo001 --sheet " +
-                                fixtures + "/replay_taps.sheet.txt --input " + fixtures +
-                                "/replay_taps.input.txt 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    char buffer[4096];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) output += buffer;
-    return output;
+    return test::KorvaneCommand::Run(dataDir, "play korvDemo001 --sheet " + fixtures + "/replay_taps.sheet.txt --input " +
+                                                  fixtures + "/replay_taps.input.txt")
+        .out;
 }
 
 TEST(ReplayTest, TheSameScriptOnTheSameSheetGivesTheSameResult) {
     test::TempDir first, second;
-    const std::string a = RunPlay(first.str());
-    const std::string b = RunPlay(second.str());
+    const std::string a = RunPlay(first);
+    const std::string b = RunPlay(second);
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a, b);
 

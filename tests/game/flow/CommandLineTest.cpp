@@ -1,0 +1,82 @@
+// The command-line jobs as a player runs them: korvane generate writes a video's sheet to stdout or to a
+// file with its progress on stderr; a result that cannot be delivered, or input that is not what a job
+// takes, gives a clear error and a failing exit code, never a success.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/DataFile.h"
+#include "tests/support/KorvaneCommand.h"
+
+namespace korvane {
+namespace {
+
+using test::KorvaneCommand;
+
+TEST(CommandLineTest, GenerateWritesTheSameSheetToStdoutOrAFileAndReportsItsWork) {
+    test::TempDir dir;
+    const auto printed = KorvaneCommand::Run(dir, "generate korvDemo001 --seed 1");
+    ASSERT_EQ(printed.exitCode, 0) << printed.err;
+    EXPECT_NE(printed.out.find(",  "), std::string::npos) << "sheet records";
+    EXPECT_NE(printed.err.find("100% "), std::string::npos) << "progress: " << printed.err;
+    EXPECT_NE(printed.err.find(" records over 0:59 in "), std::string::npos) << printed.err;
+
+    const std::string file = (dir.path() / "sheet.txt").string();
+    const auto written = KorvaneCommand::Run(dir, "generate korvDemo001 --seed 1 --out " + file);
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(engine::DataFile::ReadAll(file).value_or(""), printed.out);
+}
+
+TEST(CommandLineTest, GenerateErrorsSayWhatFailedAndExitWithOne) {
+    test::TempDir dir;
+    std::ofstream(dir.path() / "not-a-folder") << "x";
+    const auto unwritable =
+        KorvaneCommand::Run(dir, "generate korvDemo001 --seed 1 --out " + (dir.path() / "not-a-folder" / "sheet.txt").string());
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_NE(unwritable.err.find("sheet.txt"), std::string::npos) << unwritable.err;
+
+    const auto missing = KorvaneCommand::Run(dir, "generate " + (dir.path() / "no-such-video.mp4").string());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("korvane generate"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.out, "");
+}
+
+TEST(CommandLineTest, AResultThatCannotBeWrittenToStdoutFailsTheRun) {
+    const std::string fixtures = KORVANE_FIXTURES_DIR;
+    const struct {
+        const char* name;
+        std::string arguments;
+    } cases[] = {
+        {"generate", "generate korvDemo001 --seed 1"},
+        {"play", "play korvDemo001 --autoplay --sheet " + fixtures + "/replay_taps.sheet.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const auto run = KorvaneCommand::Run(dir, c.arguments, "/dev/full");
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    }
+}
+
+TEST(CommandLineTest, PlayRefusesASheetFileWithoutRecordsAndKeepsTheStoredSheet) {
+    test::TempDir dir;
+    const std::string sheet = std::string(KORVANE_FIXTURES_DIR) + "/replay_taps.sheet.txt";
+    ASSERT_EQ(KorvaneCommand::Run(dir, "play korvDemo001 --autoplay --sheet " + sheet, "/dev/null").exitCode, 0);
+    for (const char* text : {"", "not a sheet at all", "2,1000,0,"}) {
+        SCOPED_TRACE(text);
+        const std::string file = (dir.path() / "bad.sheet.txt").string();
+        ASSERT_TRUE(engine::DataFile::WriteAtomically(file, text));
+        const auto run = KorvaneCommand::Run(dir, "play korvDemo001 --autoplay --sheet " + file, "/dev/null");
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find("is not a beat sheet"), std::string::npos) << run.err;
+        // Replacing the stored sheet would have backed it up first.
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "sheet-backups"));
+    }
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,26 @@
+#include "tests/support/KorvaneCommand.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "engine/core/DataFile.h"
+
+namespace korvane::test {
+
+KorvaneCommand::Result KorvaneCommand::Run(const TempDir& dataDir, const std::string& arguments,
+                                           const std::string& stdoutTarget) {
+    const std::string outFile = (dataDir.path() / "korvane-stdout.txt").string();
+    const std::string errFile = (dataDir.path() / "korvane-stderr.txt").string();
+    const std::string command = std::string("SDL_AUDIODRIVER=dummy ") + KORVANE_BUILD_DIR + "/app/korvane --headless --data-dir " +
+                                dataDir.str() + " " + arguments + " >" + (stdoutTarget.empty() ? outFile : stdoutTarget) +
+                                " 2>" + errFile;
+    const int status = std::system(command.c_str());
+    Result result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (stdoutTarget.empty()) result.out = engine::DataFile::ReadAll(outFile).value_or("");
+    result.err = engine::DataFile::ReadAll(errFile).value_or("");
+    return result;
+}
+
+}  // namespace korvane::test

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+namespace korvane::test {
+
+// The built korvane executable run as a player runs it: `korvane --headless --data-dir DIR ARGUMENTS`
+// in a shell, with the dummy audio driver.
+class KorvaneCommand {
+public:
+    struct Result {
+        int exitCode = -1;  // -1 when it did not exit normally
+        std::string out;    // empty when stdout went elsewhere
+        std::string err;
+    };
+
+    // stdout is captured, or sent to `stdoutTarget` (for example /dev/full) when one is given.
+    static Result Run(const TempDir& dataDir, const std::string& arguments, const std::string& stdoutTarget = "");
+};
+
+}  // namespace korvane::test
