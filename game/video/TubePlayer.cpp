@@ -1,5 +1,7 @@
 #include "game/video/TubePlayer.h"
 
+#include <algorithm>
+
 #include "engine/core/Time.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
@@ -148,7 +150,9 @@ void TubePlayer::Seek(float deltaTime, bool warp) {
         return;
     }
     const StreamPlayer* player = youtubePlayer.get();
-    const float t = (float)YoutubePlayerExtension::Time(player) + deltaTime;
+    // Not before the start: the player stops there, and a clock warped past it would run notes late
+    // until the video caught up with it.
+    const float t = std::max((float)YoutubePlayerExtension::Time(player) + deltaTime, 0.0f);
     if (t >= (float)YoutubePlayerExtension::TotalTime(player) - 2.0f) return;
     picture->SetTime(t);
     if (warp) {

@@ -126,6 +126,14 @@ TEST_F(TubePlayerTest, SeekWithWarpMovesPlayerAndClockAndRefusesTheLastTwoSecond
     EXPECT_FLOAT_EQ(tube->sec, 17.0f);
     EXPECT_FLOAT_EQ(tube->adjustedSec, 17.0f - 0.2f);
 
+    // Back past the start (a continue in the first seconds): the video and the clock both stop at 0.
+    stream->picture->t = 1.5;
+    tube->Seek(-3.0f, true);
+    ASSERT_EQ(stream->picture->setTimes.size(), 2u);
+    EXPECT_FLOAT_EQ((float)stream->picture->setTimes[1], 0.0f);
+    EXPECT_FLOAT_EQ(tube->sec, 0.0f);
+    stream->picture->setTimes.pop_back();
+
     stream->picture->t = 57.5;
     tube->Seek(0.5f, false);  // 58.0 = length - 2: refused
     tube->Seek(1.0f, true);
