@@ -10,6 +10,9 @@ public:
     virtual ~AnalyzerPlayer() = default;
     virtual bool isPlaying() const = 0;
     virtual bool isPrepared() const = 0;
+    // The play reached the end of the media by itself (a sound track may end before the length
+    // the media gives). Play would start it over.
+    virtual bool isFinished() const = 0;
     virtual double time() const = 0;    // seconds
     virtual double length() const = 0;  // seconds
     // Empty when the player has nothing to play (a muxed stream leaves the sound player empty).

@@ -10,6 +10,7 @@ namespace korvane {
 
 bool AnalyzerVideoPlayer::isPlaying() const { return player() && player()->isPlaying(); }
 bool AnalyzerVideoPlayer::isPrepared() const { return player() && player()->isPrepared(); }
+bool AnalyzerVideoPlayer::isFinished() const { return player() && player()->isFinished(); }
 double AnalyzerVideoPlayer::time() const { return player() ? player()->time() : 0.0; }
 double AnalyzerVideoPlayer::length() const { return player() ? player()->length() : 0.0; }
 std::string AnalyzerVideoPlayer::url() const { return player() ? player()->url : std::string(); }

@@ -17,6 +17,7 @@ public:
 
     bool isPlaying() const override;
     bool isPrepared() const override;
+    bool isFinished() const override;
     double time() const override;
     double length() const override;
     std::string url() const override;

@@ -103,7 +103,8 @@ Coroutine TubeAudioAnalyzer::PlayPrepare() {
 
 void TubeAudioAnalyzer::Update() {
     if (!vp_ || terminated) return;
-    if (!vp_->isPlaying()) vp_->Play();
+    // A player at its end would start over from 0; the end check below ends the sheet instead.
+    if (!vp_->isPlaying() && !vp_->isFinished()) vp_->Play();
     UpdateClock();
     if (vp_->isPlaying() && sec >= kCaptureStartSec && CaptureDue()) Capture();
 
@@ -162,10 +163,13 @@ void TubeAudioAnalyzer::Capture() {
 }
 
 // The last 3.3 s of a video are never analysed, and a video longer than 1200 s is cut at 1196.7 s.
-// A unit between its steps holds the end back.
+// A sound that ends before the video's length (a sound track shorter than the picture) ends the
+// sheet where it ends, with Terminate still at the video's end. A unit between its steps holds the
+// end back.
 void TubeAudioAnalyzer::CheckEnd() {
     const float length = ExMath::Clamp(static_cast<float>(vp_->length()), 1.0f, static_cast<float>(notesMaxSec));
-    if (length - notesAnalyzeUnitSec - kEndMarginSec < static_cast<float>(vp_->time()) && !isAnalyzingSamples) {
+    const bool soundOver = length - notesAnalyzeUnitSec - kEndMarginSec < static_cast<float>(vp_->time()) || vp_->isFinished();
+    if (soundOver && !isAnalyzingSamples) {
         EndSheetAt(notesIndex, static_cast<int>((length - kEndMarginSec) * 1000.0f));
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "game/platform/VideoLibrary.h"
@@ -105,6 +106,58 @@ TEST(OfflineGeneratorTest, ProgressRunsFromTheStartToTheEndOfGeneration) {
     EXPECT_NEAR(seen.front().videoSec, 0.0, 0.1);
     EXPECT_GE(seen.back().videoSec, seen.back().endSec);
     EXPECT_NEAR(seen.back().endSec, 56.7, 0.1);
+}
+
+// Media made on the spot with ffmpeg: `inputs` are its lavfi sources, `codecs` its encoders.
+std::string MakeMedia(const test::HeadlessApp& app, const std::string& name, const std::string& inputs,
+                      const std::string& codecs) {
+    const std::string path = (app.dataDir().path() / name).string();
+    const std::string command = "ffmpeg -nostdin -v error -y " + inputs + " " + codecs + " " + path;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return path;
+}
+
+// A beep of 0.05 s every half second, from 0 s for `seconds`.
+std::string Beeps(double seconds) {
+    return "-f lavfi -i \"aevalsrc='if(lt(mod(t,0.5),0.05),sin(2*PI*440*t),0)':s=48000:d=" + std::to_string(seconds) + "\"";
+}
+std::string Picture(double seconds) { return "-f lavfi -i color=c=green:s=160x120:r=30:d=" + std::to_string(seconds); }
+
+// Odd media: each is generated to its end within the frames of its length, or refused with a reason.
+TEST(OfflineGeneratorTest, OddMediaEndOrFailClearly) {
+    test::HeadlessApp app;
+    struct Case {
+        std::string name;
+        std::string inputs;
+        std::string codecs;
+        std::string error;     // the start of the error; empty when a sheet is expected
+        int terminateMs;       // where the sheet ends
+        int lastOnsetBeforeMs; // every onset lies before this
+    };
+    const Case cases[] = {
+        // The sound ends at 6 s, the picture goes on to 12 s: the sheet still ends 0.3 s before 12 s.
+        {"sound-shorter-than-picture.mp4", Beeps(6) + " " + Picture(12), "-c:v libx264 -preset ultrafast -c:a aac", "", 11700, 6100},
+        {"silence.mp4", "-f lavfi -i anullsrc=r=48000:cl=stereo " + Picture(12), "-t 12 -c:v libx264 -preset ultrafast -c:a aac", "", 11700, 0},
+        {"picture-only.mp4", Picture(12), "-c:v libx264 -preset ultrafast", "cannot play ", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = MakeMedia(app, c.name, c.inputs, c.codecs);
+        const OfflineGenerator::Result result = OfflineGenerator::Run(app.runtime(), file, 3);
+        if (!c.error.empty()) {
+            EXPECT_EQ(result.error.substr(0, c.error.size()), c.error);
+            EXPECT_TRUE(result.sheet.empty());
+            continue;
+        }
+        EXPECT_EQ(result.error, "");
+        EXPECT_LT(result.frames, 13 * 60);
+        ASSERT_FALSE(result.sheet.empty());
+        EXPECT_EQ(result.sheet.back(), (Note{Note::Type::Terminate, c.terminateMs, 0, 0, 0, 0}));
+        for (size_t i = 0; i + 1 < result.sheet.size(); ++i) EXPECT_LT(result.sheet[i].msec, c.lastOnsetBeforeMs) << i;
+        if (c.lastOnsetBeforeMs > 0) {
+            EXPECT_GT(result.sheet.size(), 5u);
+        }
+    }
 }
 
 }  // namespace

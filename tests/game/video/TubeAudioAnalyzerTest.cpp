@@ -42,6 +42,7 @@ public:
 
     bool isPlaying() const override { return playing_; }
     bool isPrepared() const override { return prepared; }
+    bool isFinished() const override { return false; }
     double time() const override {
         return playing_ ? std::min(engine::Time::unscaledTimeAsDouble() - startedAt_, lengthSec) : 0.0;
     }
