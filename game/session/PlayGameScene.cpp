@@ -43,8 +43,9 @@ void PlayGameScene::SetBackground(bool background) {
     const double now = Time::realtimeSinceStartup();
     if (background) {
         _inBackgroundTime = now;
-    } else if (now - _inBackgroundTime > backgroundCancelSec && Game::I && Game::I->analyzePlay) {
-        // The generator's audio analysis lost that time: the play cannot go on.
+    } else if (now - _inBackgroundTime > backgroundCancelSec && Game::I && Game::I->analyzePlay && !ResultPanel::I) {
+        // The generator's audio analysis lost that time: the play cannot go on. A play already on its
+        // result screen has its whole sheet and is recorded; leaving would lose the score's addition.
         OnCancelLoading();
     } else if (!loadingPanel.alive() && !ResultPanel::I && !GameBehaviour::pause()) {
         OnPause();

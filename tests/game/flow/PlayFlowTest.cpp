@@ -192,6 +192,24 @@ TEST(PlayFlowTest, APlayThatGeneratesItsSheetEndsAfterAMinuteInTheBackground) {
     EXPECT_FALSE(Active("PausePanel"));
 }
 
+TEST(PlayFlowTest, TheResultOfAGeneratedSheetStaysAfterAMinuteInTheBackground) {
+    // The play is over and recorded (its generated sheet too): the time away loses nothing, and the
+    // result screen stays for Next, which adds the score to the total.
+    PlaySceneSession::Options options;
+    options.autoPlay = true;
+    PlaySceneSession play(options);
+    ASSERT_TRUE(play.Start());
+    ASSERT_TRUE(Game::I->analyzePlay);
+    ASSERT_TRUE(play.RunUntil([&] { return play.ResultShown(); }, 60 * 70));
+    play.app().backend().SetPaused(true);
+    play.app().RunFrames(60 * 61);
+    play.app().backend().SetPaused(false);
+    play.app().RunFrames(2);
+    EXPECT_FALSE(engine::Application::quitCalled());
+    EXPECT_TRUE(play.ResultShown());
+    EXPECT_FALSE(Active("PausePanel"));
+}
+
 TEST(PlayFlowTest, TheLoadingPanelIsNotPausedOverOnReturn) {
     PlaySceneSession::Options options;
     options.sheet = PlaySceneSession::TapSheet({5000}, 8000);
