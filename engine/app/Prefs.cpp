@@ -30,6 +30,10 @@ void Prefs::Open(const std::string& file) {
     values_ = std::move(parsed);
 }
 
+void Prefs::Reload() {
+    if (!file_.empty()) Open(file_);
+}
+
 std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
     auto found = values_.find(key);
     return found != values_.end() && found->is_string() ? found->get<std::string>() : std::string(fallback);

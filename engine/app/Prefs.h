@@ -13,6 +13,9 @@ public:
     // Reads the file. A missing file gives an empty store; so does an unreadable one, which is first
     // renamed to "<file>.unreadable-<UTC time>" (when even that fails, Save() refuses to write).
     static void Open(const std::string& file);
+    // Reads the opened file again, forgetting changes that were not saved (another process may
+    // have saved the file since).
+    static void Reload();
 
     static std::string GetString(std::string_view key, std::string_view fallback = "");
     static void SetString(std::string_view key, std::string_view value);

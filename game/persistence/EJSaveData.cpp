@@ -148,6 +148,12 @@ void EJSaveData::SaveDataBase::WarnNotARecord(std::string_view key) {
 void EJSaveData::InitGuidKey() {
     std::string id = engine::Prefs::GetString(InstallIdKey, "");
     if (id.size() < InstallKeyStart + InstallKeyLength) {
+        // The preferences were read when the run started; a run that has used the data folder
+        // since may have made the id, and a second one would lock this install out of its files.
+        engine::Prefs::Reload();
+        id = engine::Prefs::GetString(InstallIdKey, "");
+    }
+    if (id.size() < InstallKeyStart + InstallKeyLength) {
         if (!id.empty()) Debug::LogWarning("the install id in the preferences is too short; making a new one");
         id = engine::Guid::NewGuid().ToStringN();
         engine::Prefs::SetString(InstallIdKey, id);
@@ -161,16 +167,23 @@ void EJSaveData::InitGuidKey() {
 
 EJSaveData::SaveDataBase& EJSaveData::savedatabase() {
     if (!savedatabase_) {
+        const std::string folder = engine::Application::persistentDataPath() + "/";
+        const std::string fileName =
+            engine::Application::companyName() + "." + engine::Application::productName() + ".data.json";
+        folderLock_.reset();
+        folderLock_ = std::make_unique<engine::FileLock>(folder + fileName + ".lock", [&folder] {
+            Debug::LogWarning("another run is using the data folder " + folder + "; waiting until it ends");
+        });
+        if (!folderLock_->held()) Debug::LogError(folderLock_->error() + "; going on without the lock");
         InitGuidKey();
-        savedatabase_ = std::make_unique<SaveDataBase>(
-            engine::Application::persistentDataPath() + "/",
-            engine::Application::companyName() + "." + engine::Application::productName() + ".data.json");
+        savedatabase_ = std::make_unique<SaveDataBase>(folder, fileName);
     }
     return *savedatabase_;
 }
 
 void EJSaveData::ResetForTests() {
     savedatabase_.reset();
+    folderLock_.reset();
     UserCrypt::Crypt::UseDefaultKey();
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/FileLock.h"
 #include "engine/core/JsonRecord.h"
 
 namespace korvane {
@@ -60,13 +61,17 @@ public:
     // Reads the install id "id" from the preferences (making and saving a new one when there is
     // none) and gives the cipher the install key derived from it.
     static void InitGuidKey();
-    // The single store, made (and loaded) on first use.
+    // The single store, made (and loaded) on first use. Its data folder is locked from then on for
+    // the rest of the run: a second run on the same folder waits at its first use of the store
+    // until the first run has ended, so that neither overwrites what the other saved.
     static SaveDataBase& savedatabase();
 
-    // Forgets the store and the install key, as if the process had just started; the files stay.
+    // Forgets the store and the install key and lets go of the data folder, as if the process had
+    // ended; the files stay.
     static void ResetForTests();
 
 private:
+    static inline std::unique_ptr<engine::FileLock> folderLock_;
     static inline std::unique_ptr<SaveDataBase> savedatabase_;
 };
 

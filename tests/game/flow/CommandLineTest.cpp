@@ -3,11 +3,16 @@
 // takes, gives a clear error and a failing exit code, never a success.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 
+#include "engine/app/Application.h"
 #include "engine/core/DataFile.h"
+#include "game/persistence/EJSaveData.h"
+#include "game/persistence/VideoNotesData.h"
 #include "tests/support/KorvaneCommand.h"
 
 namespace korvane {
@@ -76,6 +81,40 @@ TEST(CommandLineTest, PlayRefusesASheetFileWithoutRecordsAndKeepsTheStoredSheet)
         // Replacing the stored sheet would have backed it up first.
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "sheet-backups"));
     }
+}
+
+TEST(CommandLineTest, ARunOnADataFolderInUseWaitsAndBothRunsKeepWhatTheySaved) {
+    test::TempDir dir;
+    const auto useFolder = [&dir] {
+        EJSaveData::ResetForTests();
+        engine::AppOptions options;
+        options.dataDir = dir.str();
+        options.headless = true;
+        engine::Application::Initialize(options);
+    };
+    // This process is a run that is using the folder.
+    useFolder();
+    EJSaveData::SetString("firstRun", "started");
+    ASSERT_TRUE(EJSaveData::Save());
+
+    const std::string sheet = std::string(KORVANE_FIXTURES_DIR) + "/replay_taps.sheet.txt";
+    auto second = std::async(std::launch::async, [&] {
+        return KorvaneCommand::Run(dir, "play korvDemo001 --autoplay --sheet " + sheet, "/dev/null");
+    });
+    // A whole play of that sheet takes about a second; the second run must not get that far meanwhile.
+    EXPECT_EQ(second.wait_for(std::chrono::seconds(4)), std::future_status::timeout) << "the second run did not wait";
+    EJSaveData::SetString("firstRun", "ended");
+    ASSERT_TRUE(EJSaveData::Save());
+    EJSaveData::ResetForTests();  // the first run ends
+    const auto run = second.get();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("another run is using the data folder"), std::string::npos) << run.err;
+
+    useFolder();
+    EXPECT_EQ(EJSaveData::GetString("firstRun"), "ended");
+    ASSERT_TRUE(VideoNotesData::Exist("korvDemo001")) << "the second run's record was overwritten";
+    EXPECT_TRUE(VideoNotesData::Load("korvDemo001").HasNotes());
+    EJSaveData::ResetForTests();
 }
 
 }  // namespace

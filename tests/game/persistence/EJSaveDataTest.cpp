@@ -138,6 +138,18 @@ TEST(EJSaveDataTest, ClearAndRemoveChangeOnlyMemory) {
     EXPECT_EQ(EJSaveData::Keys(), (std::vector<std::string>{"a", "b"}));
 }
 
+TEST(EJSaveDataTest, AnInstallIdMadeByAnotherRunSinceThisRunStartedIsTheOneUsed) {
+    test::FreshSaveStore store;  // this run read the preferences while there was no id yet
+    // Meanwhile another run on the folder made the install id and saved its store under it.
+    const std::string otherId = "0123456789abcdef0123456789abcdef";
+    ASSERT_TRUE(DataFile::WriteAtomically(store.dir().str() + "/prefs.json", "{\"id\":\"" + otherId + "\"}"));
+
+    EJSaveData::SetString("a", "1");
+    EXPECT_EQ(engine::Prefs::GetString("id"), otherId);
+    ASSERT_TRUE(EJSaveData::Save());
+    EXPECT_NE(DataFile::ReadAll(store.dir().str() + "/prefs.json").value_or("").find(otherId), std::string::npos);
+}
+
 TEST(EJSaveDataTest, FileOfAnotherInstallIsKeptAsideAndTheStoreStartsEmpty) {
     test::FreshSaveStore store;
     EJSaveData::SetString("a", "1");
