@@ -253,7 +253,9 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
             Fail("the video could not be prepared in " + std::to_string(static_cast<int>(kPrepareLimitSec)) + " s");
             finish(false, 1);
         } else if (ResultPanel::I) {
-            finish(true, 0);
+            // The play is over, but a result the game could not store is not a success.
+            if (ResultPanel::I->saveFailed) Fail("the result of the play could not be stored in the data folder");
+            finish(true, ResultPanel::I->saveFailed ? 1 : 0);
         } else if (engine::GameObject::Find("GameOverPanel")) {
             if (gameOverSince < 0) gameOverSince = now;
             // Without a script nobody can continue: the play ends at its first game over.

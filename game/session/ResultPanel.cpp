@@ -99,11 +99,11 @@ void ResultPanel::Initialize(const ResultPoints& resultPts, const std::string& v
     Show(textNewRecord, newRecordShown_);
 
     if (mode == Game::Mode::AutoGenerate) {
-        record.Save();
+        saveFailed = !record.Save();
         // Save() moves the sheet into its file; the copy for the report keeps the results.
         savedRecord = VideoNotesData::Load(vid);
     } else {
-        record.SaveEdit();
+        saveFailed = !record.SaveEdit();
         savedRecord = record;
     }
 }

@@ -46,6 +46,8 @@ public:
     // without a record) and whether the score was a new record.
     std::optional<VideoNotesData> savedRecord;
     bool newRecord = false;
+    // The record or its sheet could not be written (a full disk, for one); the store logged why.
+    bool saveFailed = false;
 
     static void Register();
     // Makes the result screen under the scene's user-interface root and initialises it.

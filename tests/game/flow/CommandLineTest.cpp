@@ -13,6 +13,7 @@
 #include "engine/core/DataFile.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/VideoNotesData.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/KorvaneCommand.h"
 
 namespace korvane {
@@ -115,6 +116,19 @@ TEST(CommandLineTest, ARunOnADataFolderInUseWaitsAndBothRunsKeepWhatTheySaved) {
     ASSERT_TRUE(VideoNotesData::Exist("korvDemo001")) << "the second run's record was overwritten";
     EXPECT_TRUE(VideoNotesData::Load("korvDemo001").HasNotes());
     EJSaveData::ResetForTests();
+}
+
+TEST(CommandLineTest, APlayWhoseGeneratedSheetCannotBeStoredFailsTheRun) {
+    test::TempDir dir;
+    test::KorvaneCommand::Result run;
+    {
+        // Room for the save file, not for the sheet the first play generates from the whole video.
+        test::FileSizeLimit fullDisk(2000);
+        run = KorvaneCommand::Run(dir, "play korvDemo001 --autoplay");
+    }
+    EXPECT_NE(run.out.find("\"generatedSheet\":true"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"hasSheet\":false"), std::string::npos) << "the sheet was stored after all: " << run.out;
+    EXPECT_EQ(run.exitCode, 1) << run.out;
 }
 
 }  // namespace
