@@ -6,6 +6,8 @@
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/core/Debug.h"
+#include "game/persistence/EJSaveData.h"
+#include "game/persistence/SaveKey.h"
 
 namespace korvane::app {
 
@@ -15,6 +17,9 @@ std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options) {
     app.headless = options.headless;
     engine::Application::Initialize(app);
     if (!options.headless) {
+        // The save store holds the data folder for the whole run: a second window run waits for the
+        // first one here, with a line on stderr, rather than behind a window that does not answer.
+        (void)EJSaveData::ContainsKey(SaveKey::vid);
         try {
             engine::WindowOptions window;
             window.width = options.windowWidth;
