@@ -14,6 +14,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "game/persistence/EJSaveData.h"
@@ -24,6 +26,7 @@
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/LoadingPanel.h"
+#include "game/session/PausePanel.h"
 #include "game/video/TubePlayer.h"
 #include "tests/support/PlaySceneSession.h"
 #include "tests/support/TempDir.h"
@@ -93,6 +96,51 @@ protected:
         runtime->RunFrames(3);
     }
 
+    void Push(const SDL_Event& event) {
+        SDL_Event e = event;
+        SDL_PushEvent(&e);
+    }
+    void Window(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = sdl->window().id();
+        e.window.event = event;
+        Push(e);
+    }
+    // A left click at the centre of a widget, in window coordinates (from the top left), as SDL
+    // reports a real mouse: the press and the release arrive in the same frame.
+    void Click(const engine::GameObject& widget) {
+        engine::Vector2 c[4];
+        engine::Canvas::ScreenCorners(*widget.transformAs<engine::RectTransform>(), c);
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(sdl->window().native(), &ww, &wh);
+        const float px = (c[0].x + c[2].x) * 0.5f, py = (c[0].y + c[2].y) * 0.5f;
+        const int x = int(px * float(ww) / float(engine::Screen::width()));
+        const int y = int((float(engine::Screen::height()) - py) * float(wh) / float(engine::Screen::height()));
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = sdl->window().id();
+        e.motion.x = x;
+        e.motion.y = y;
+        Push(e);
+        for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+            SDL_Event b{};
+            b.type = type;
+            b.button.windowID = sdl->window().id();
+            b.button.button = SDL_BUTTON_LEFT;
+            b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            b.button.clicks = 1;
+            b.button.x = x;
+            b.button.y = y;
+            Push(b);
+        }
+        runtime->RunFrames(3);
+    }
+    static engine::GameObject* PausePanelObject() {
+        engine::GameObject* go = engine::GameObject::Find("PausePanel");
+        return go && go->activeInHierarchy() ? go : nullptr;
+    }
+
     test::TempDir dir;
     engine::SdlBackend* sdl = nullptr;
     std::unique_ptr<engine::Runtime> runtime;
@@ -121,6 +169,31 @@ TEST_F(PlayWindowTest, TheVideoKeepsItsShapeWhenTheWindowIsResized) {
         ASSERT_EQ(engine::Screen::width(), size.w);
         EXPECT_NEAR(aspect(), video, 0.01f) << "window " << size.w << "x" << size.h;
         EXPECT_TRUE(fillsOneSide()) << "window " << size.w << "x" << size.h;
+    }
+}
+
+TEST_F(PlayWindowTest, ThePauseButtonAnswersTheMouseInAnyWindowShape) {
+    ASSERT_TRUE(StartPlay());
+    ASSERT_TRUE(runtime->RunUntil([] { return Game::Sec() > 0.5f; }, kFrameLimit));
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{540, 960}, Size{960, 540}}) {
+        SCOPED_TRACE(testing::Message() << "window " << size.w << "x" << size.h);
+        Resize(size.w, size.h);
+        engine::GameObject* button = engine::GameObject::Find("btnPause");
+        ASSERT_TRUE(button);
+        Click(*button);
+        ASSERT_TRUE(PausePanelObject()) << "the pause panel opens";
+        EXPECT_TRUE(GameBehaviour::pause());
+        const float pausedAt = Game::Sec();
+        runtime->RunFrames(10);
+        EXPECT_EQ(Game::Sec(), pausedAt) << "the play clock holds while paused";
+        engine::GameObject* resume = engine::GameObject::Find("btnPlay");
+        ASSERT_TRUE(resume);
+        Click(*resume);
+        EXPECT_FALSE(PausePanelObject()) << "continue closes the panel";
+        ASSERT_TRUE(runtime->RunUntil([&] { return Game::Sec() > pausedAt + 0.1f; }, kFrameLimit));
     }
 }
 
