@@ -1,6 +1,7 @@
 #include "game/video/RawImageVideoScreen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
@@ -51,11 +52,29 @@ void RawImageVideoScreen::FitToVideo(const engine::Texture& texture) {
     const Vector2 half{(size.x - current.x) * 0.5f, (size.y - current.y) * 0.5f};
     rect->SetOffsetMin(rect->offsetMin() - half);
     rect->SetOffsetMax(rect->offsetMax() + half);
+    fitGrowth_ = fitGrowth_ + half * 2.0f;
+    fitted_ = true;
+}
+
+// The fit is a fixed change of the corner offsets; when the window is resized the area under it
+// changes and those offsets would stretch the picture (or turn it inside out). The area without the
+// fit is taken again and the picture fitted into it.
+void RawImageVideoScreen::RefitIfAreaChanged() {
+    const engine::VideoPlayer* vp = player.get();
+    auto* rect = gameObject()->transformAs<RectTransform>();
+    if (!fitted_ || !rect || !vp || !vp->texture()) return;
+    const engine::Rect now = rect->rect();
+    const engine::Rect area(now.x + fitGrowth_.x * 0.5f, now.y + fitGrowth_.y * 0.5f, now.width - fitGrowth_.x,
+                            now.height - fitGrowth_.y);
+    if (std::abs(area.width - defaultRect.width) < 0.5f && std::abs(area.height - defaultRect.height) < 0.5f) return;
+    defaultRect = area;
+    FitToVideo(*vp->texture());
 }
 
 void RawImageVideoScreen::Update() {
     const engine::VideoPlayer* vp = player.get();
     if (!vp) return;
+    RefitIfAreaChanged();
     const float length = std::clamp(Util::TotalTime(vp), 1.0f, 1200.0f);
     const float time = Util::Time(vp);
     if (engine::Slider* bar = slider.get()) bar->SetValue(time / length);

@@ -12,8 +12,9 @@ namespace korvane {
 
 // The video picture of a play, on the RawImage of the same object: black until its player plays
 // and shows a picture, then the player's texture in the largest rectangle of the video's aspect
-// that fits the area it had when it woke, centred. An optional slider shows the progress, an
-// optional label the remaining minutes:seconds.
+// that fits the area it had when it woke, centred. When that area changes size (the player resizes
+// the window) the picture is fitted again into the new area, so it never shows stretched. An
+// optional slider shows the progress, an optional label the remaining minutes:seconds.
 class RawImageVideoScreen : public engine::Behaviour {
 public:
     engine::Ref<engine::Slider> slider;
@@ -29,8 +30,11 @@ public:
 
 private:
     bool defaultRectTaken_ = false;
+    bool fitted_ = false;
+    engine::Vector2 fitGrowth_;  // how much the fit grew the area on each axis (negative: shrank)
     engine::Coroutine Show();
     void FitToVideo(const engine::Texture& texture);
+    void RefitIfAreaChanged();
 };
 
 }  // namespace korvane
