@@ -61,7 +61,7 @@ Font::Font(std::string pattern) : pattern_(std::move(pattern)) {
 }
 
 Font::~Font() {
-    for (auto& [key, font] : opened_) TTF_CloseFont(font);
+    for (auto& [key, face] : opened_) TTF_CloseFont(face.font);
 }
 
 std::shared_ptr<Font> Font::Default() {
@@ -80,13 +80,25 @@ const std::string& Font::file(FontStyle style) const {
 TTF_Font* Font::At(int pixelSize, FontStyle style) {
     EnsureTtf();
     auto key = std::make_pair(pixelSize, style);
-    if (auto it = opened_.find(key); it != opened_.end()) return it->second;
+    if (auto it = opened_.find(key); it != opened_.end()) {
+        it->second.lastAsked = ++asks_;
+        return it->second.font;
+    }
     const Face& face = style == FontStyle::Bold ? bold_ : normal_;
     TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
     if (!font)
         throw std::runtime_error("SDL_ttf cannot open " + face.file + ": " + TTF_GetError());
-    opened_.emplace(key, font);
+    if (long(opened_.size()) >= maxOpenFaces) CloseLeastRecentlyAsked();
+    opened_.emplace(key, Opened{font, ++asks_});
     return font;
+}
+
+void Font::CloseLeastRecentlyAsked() {
+    auto oldest = opened_.begin();
+    for (auto it = opened_.begin(); it != opened_.end(); ++it)
+        if (it->second.lastAsked < oldest->second.lastAsked) oldest = it;
+    TTF_CloseFont(oldest->second.font);
+    opened_.erase(oldest);
 }
 
 }  // namespace engine

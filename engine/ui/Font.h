@@ -29,7 +29,12 @@ public:
 
     const std::string& pattern() const { return pattern_; }
     const std::string& file(FontStyle style) const;
-    // The opened face, kept open for the font's lifetime. Throws when SDL_ttf cannot open it.
+    // A face (a size and style) keeps its font file open and a few megabytes of tables and glyphs,
+    // and labels that scale with the window ask for new sizes while it is resized: a font keeps at
+    // most this many faces open, closing the one asked for least recently to open another.
+    static constexpr long maxOpenFaces = 32;
+    // The face at this size, opened when needed. The pointer stays valid until `maxOpenFaces`
+    // other faces have been opened; callers use it at once. Throws when SDL_ttf cannot open it.
     TTF_Font* At(int pixelSize, FontStyle style);
 
 private:
@@ -42,7 +47,14 @@ private:
 
     std::string pattern_;
     Face normal_, bold_;
-    std::map<std::pair<int, FontStyle>, TTF_Font*> opened_;
+    struct Opened {
+        TTF_Font* font = nullptr;
+        unsigned long lastAsked = 0;
+    };
+    void CloseLeastRecentlyAsked();
+
+    std::map<std::pair<int, FontStyle>, Opened> opened_;
+    unsigned long asks_ = 0;
 };
 
 }  // namespace engine
