@@ -76,6 +76,7 @@ float Canvas::ScaleFor(Vector2 size) const {
     switch (scaleMode) {
         case CanvasScaleMode::ConstantPixelSize:
             return constantScaleFactor;
+        case CanvasScaleMode::Expand:
         case CanvasScaleMode::Fit:
             return std::min(size.x / referenceResolution.x, size.y / referenceResolution.y);
         case CanvasScaleMode::ScaleWithScreenSize:

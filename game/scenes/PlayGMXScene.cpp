@@ -345,6 +345,8 @@ Canvas* BuildHud(PlayGMXScene::Objects& objects) {
     GameObject* canvasObject = GameObject::CreateWith<RectTransform>("PlayHUD");
     auto* canvas = canvasObject->AddComponent<Canvas>();
     canvas->sortingOrder = 1;
+    // Laid out for a phone held upright: a landscape window keeps it whole, at the window's height.
+    canvas->scaleMode = CanvasScaleMode::Expand;
     GameObject* hud = Layouts::Instantiate(PlayGMXScene::hudLayout, canvasObject->transform());
     EvalText& evalText = *objects.evalText;
     auto find = [hud](std::string_view name) -> GameObject* {

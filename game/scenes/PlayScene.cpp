@@ -44,6 +44,8 @@ GameObject* MakeCanvas(const char* name, int sortingOrder) {
     GameObject* go = GameObject::CreateWith<RectTransform>(name);
     auto* canvas = go->AddComponent<Canvas>();
     canvas->sortingOrder = sortingOrder;
+    // The panels are laid out for a phone held upright: a landscape window shows them whole.
+    canvas->scaleMode = CanvasScaleMode::Expand;
     return go;
 }
 

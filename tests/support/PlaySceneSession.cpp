@@ -16,7 +16,7 @@ namespace korvane::test {
 
 PlaySceneSession::PlaySceneSession(const Options& options) : options_(options) {
     EJSaveData::ResetForTests();
-    app_ = std::make_unique<HeadlessApp>();
+    app_ = std::make_unique<HeadlessApp>(1.0 / 60.0, options.screenWidth, options.screenHeight, options.language);
     driver_ = std::make_unique<TestDriver>(*app_);
     VideoNotesData record = VideoNotesData::LoadOrNew(options.vid);
     record.vid = options.vid;

@@ -22,6 +22,8 @@ public:
         bool directTap = false;
         bool autoPlay = false;
         float speed = 1.0f;
+        int screenWidth = 540, screenHeight = 960;
+        std::string language = "en_US.UTF-8";
     };
 
     explicit PlaySceneSession(const Options& options);

@@ -41,6 +41,9 @@ TEST(RectTransformTest, AnchoredElementsFollowTheWindowSize) {
         {1080, 1920, CanvasScaleMode::ScaleWithScreenSize, 2, 0, 0},
         // Landscape, letter-boxed: the 540 x 960 canvas as tall as the window, centred.
         {1280, 720, CanvasScaleMode::Fit, 0.75f, (1280 - 540 * 0.75f) / 2, 0},
+        // Expanded: the whole 540 x 960 fits, the canvas takes the window's extra width or height.
+        {1280, 720, CanvasScaleMode::Expand, 0.75f, 0, 0},
+        {1080, 2400, CanvasScaleMode::Expand, 2, 0, 0},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
