@@ -29,6 +29,7 @@
 #include "game/session/PausePanel.h"
 #include "game/video/TubePlayer.h"
 #include "tests/support/PlaySceneSession.h"
+#include "tests/support/SdlEvents.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane {
@@ -96,17 +97,6 @@ protected:
         runtime->RunFrames(3);
     }
 
-    void Push(const SDL_Event& event) {
-        SDL_Event e = event;
-        SDL_PushEvent(&e);
-    }
-    void Window(Uint8 event) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = sdl->window().id();
-        e.window.event = event;
-        Push(e);
-    }
     // A left click at the centre of a widget, in window coordinates (from the top left), as SDL
     // reports a real mouse: the press and the release arrive in the same frame.
     void Click(const engine::GameObject& widget) {
@@ -117,23 +107,8 @@ protected:
         const float px = (c[0].x + c[2].x) * 0.5f, py = (c[0].y + c[2].y) * 0.5f;
         const int x = int(px * float(ww) / float(engine::Screen::width()));
         const int y = int((float(engine::Screen::height()) - py) * float(wh) / float(engine::Screen::height()));
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = sdl->window().id();
-        e.motion.x = x;
-        e.motion.y = y;
-        Push(e);
-        for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-            SDL_Event b{};
-            b.type = type;
-            b.button.windowID = sdl->window().id();
-            b.button.button = SDL_BUTTON_LEFT;
-            b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            b.button.clicks = 1;
-            b.button.x = x;
-            b.button.y = y;
-            Push(b);
-        }
+        for (Uint32 type : {Uint32(SDL_MOUSEMOTION), Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)})
+            test::PushMouse(sdl->window(), type, x, y);
         runtime->RunFrames(3);
     }
     static engine::GameObject* PausePanelObject() {

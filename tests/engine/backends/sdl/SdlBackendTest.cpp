@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "tests/support/SdlEvents.h"
 #include "tests/support/TempDir.h"
 
 namespace engine {
@@ -38,29 +39,8 @@ protected:
         sdl = backend.get();
         runtime = std::make_unique<Runtime>(std::move(backend));
     }
-    void Mouse(Uint32 type, int x, int y) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = sdl->window().id();
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.windowID = sdl->window().id();
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        SDL_PushEvent(&e);
-    }
-    void Window(Uint8 event) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = sdl->window().id();
-        e.window.event = event;
-        SDL_PushEvent(&e);
-    }
+    void Mouse(Uint32 type, int x, int y) { korvane::test::PushMouse(sdl->window(), type, x, y); }
+    void Window(Uint8 event) { korvane::test::PushWindowEvent(sdl->window(), event); }
     const Touch& OnlyTouch() {
         EXPECT_EQ(Input::touchCount(), 1);
         return Input::GetTouch(0);
