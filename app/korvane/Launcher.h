@@ -14,8 +14,10 @@ struct GlobalOptions {
     int windowHeight = 960;
 };
 
-// Initialises the application and makes the frame loop on the window backend, or on the headless
-// one when asked (or when no display can be opened).
-std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options);
+// Initialises the application, opens and locks the save store (unless told not to: a job that
+// saves nothing opens it at its first use), and makes the frame loop on the window backend, or on
+// the headless one when asked (or when no display can be opened). Throws engine::StartupError when
+// the run must not start (main() reports it and exits with 1).
+std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options, bool opensSaveStore = true);
 
 }  // namespace korvane::app

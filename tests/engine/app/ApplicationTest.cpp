@@ -50,13 +50,13 @@ TEST(ApplicationTest, PrefsSurviveAReopenAndAnUnreadableFileIsKeptAsideAndStarts
     Prefs::SetString("id", "abc");
     Prefs::SetInt("count", 3);
     ASSERT_TRUE(Prefs::Save());
-    Prefs::Open(dir.str() + "/prefs.json");
+    ASSERT_TRUE(Prefs::Open(dir.str() + "/prefs.json"));
     EXPECT_EQ(Prefs::GetString("id"), "abc");
     EXPECT_EQ(Prefs::GetInt("count"), 3);
     EXPECT_EQ(Prefs::GetInt("missing", 7), 7);
 
     std::ofstream(dir.path() / "prefs.json") << "{ not json";
-    Prefs::Open(dir.str() + "/prefs.json");
+    ASSERT_TRUE(Prefs::Open(dir.str() + "/prefs.json"));
     EXPECT_FALSE(Prefs::HasKey("id"));
     // The unreadable file is kept aside, not overwritten by the next save.
     ASSERT_TRUE(Prefs::Save());

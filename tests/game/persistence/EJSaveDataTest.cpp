@@ -118,7 +118,7 @@ TEST(EJSaveDataTest, EmptyKeyIsAnArgumentError) {
 
 TEST(EJSaveDataTest, ValuesShorterThanKeysLoadOnlyThePairs) {
     test::FreshSaveStore store;
-    EJSaveData::InitGuidKey();
+    ASSERT_TRUE(EJSaveData::InitGuidKey());
     ASSERT_TRUE(CryptFile::Write(store.saveFilePath(), ReadFixture("save_values_shorter_than_keys.json")));
     EXPECT_EQ(EJSaveData::Keys(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(EJSaveData::GetString("b"), "2");
@@ -187,7 +187,7 @@ TEST(EJSaveDataTest, UnreadableFilesAreKeptAside) {
     };
     for (const auto& c : cases) {
         test::FreshSaveStore store;
-        EJSaveData::InitGuidKey();
+        ASSERT_TRUE(EJSaveData::InitGuidKey());
         if (c.content.starts_with('@')) ASSERT_TRUE(CryptFile::Write(store.saveFilePath(), c.content.substr(1)));
         else ASSERT_TRUE(DataFile::WriteAtomically(store.saveFilePath(), c.content));
         engine::DebugCapture log;
