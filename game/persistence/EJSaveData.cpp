@@ -240,7 +240,7 @@ bool EJSaveData::OpenAndLock(std::string* error) {
         return false;
     }
     const std::string folder = FolderPath(), fileName = StoreFileName();
-    const auto fail = [&](const std::string& reason) {
+    const auto fail = [&](std::string reason) {  // a copy: it may live in the store that is dropped
         savedatabase_.reset();
         folderLock_.reset();
         UserCrypt::Crypt::UseDefaultKey();
