@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 #include "engine/core/DebugCapture.h"
@@ -21,8 +22,21 @@ constexpr int DefaultConsoleLevel = -1;  // none
 constexpr int DefaultConsoleLevel = static_cast<int>(LogLevel::Info);
 #endif
 
+// KORVANE_CONSOLE_LOG=none|info|warning|error replaces the build's default, for example to see a
+// release build's console in a debug build.
+int InitialConsoleLevel() {
+    const char* chosen = std::getenv("KORVANE_CONSOLE_LOG");
+    if (!chosen) return DefaultConsoleLevel;
+    const std::string_view name(chosen);
+    if (name == "none") return -1;
+    if (name == "info") return static_cast<int>(LogLevel::Info);
+    if (name == "warning") return static_cast<int>(LogLevel::Warning);
+    if (name == "error") return static_cast<int>(LogLevel::Error);
+    return DefaultConsoleLevel;
+}
+
 // -1 = none; otherwise the lowest LogLevel shown. Read from worker threads too.
-std::atomic<int> consoleMinimum{DefaultConsoleLevel};
+std::atomic<int> consoleMinimum{InitialConsoleLevel()};
 
 spdlog::logger& Logger() {
     static std::shared_ptr<spdlog::logger> logger = [] {

@@ -25,7 +25,8 @@ public:
 
     // The console shows lines of this level and above; none shows nothing. The default is Info in
     // builds with debug lines and none in release builds, where the game's window is the only
-    // output a player sees.
+    // output a player sees; the environment variable KORVANE_CONSOLE_LOG (none, info, warning,
+    // error) replaces that default.
     static void SetConsoleLevel(std::optional<LogLevel> minimum);
     static std::optional<LogLevel> consoleLevel();
     // Lowers the console level to `minimum` if it is higher or none (never raises it): command-line
