@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/playfield/GMXNotes.h"
-#include "game/playfield/Rand.h"
+#include "game/sheet/Rand.h"
 #include "game/session/GameBehaviour.h"
 
 namespace korvane {

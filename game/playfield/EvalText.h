@@ -3,7 +3,7 @@
 
 #include "engine/ui/Text.h"
 #include "game/Engine.h"
-#include "game/session/Note.h"
+#include "game/sheet/Note.h"
 
 namespace korvane {
 

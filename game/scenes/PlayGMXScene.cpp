@@ -41,7 +41,7 @@
 #include "game/services/Util.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/Game.h"
-#include "game/session/KeyboardTouches.h"
+#include "game/playfield/KeyboardTouches.h"
 
 namespace korvane {
 

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/discovery/SearchWebScene.h"
 #include "game/platform/YoutubePlayer.h"
 #include "game/playfield/GMXGround.h"
 #include "game/scenes/PlayGMXScene.h"
@@ -116,6 +117,7 @@ void PlayScene::Build() {
     scene->loadingPanel = loading;
     scene->pausePanel = pauseObject->GetComponent<PausePanel>();
     game->scene = scene;
+    PlayGameScene::loadHub = [](bool showPlayModePanel, Game::Mode mode) { SearchWebScene::Load(showPlayModePanel, mode); };
 
     auto* holder = tubeObject->AddComponent<PlayClockHolder>();
     holder->clock = std::make_unique<TubePlayClock>(tube);

@@ -5,7 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "game/Engine.h"
-#include "game/session/Note.h"
+#include "game/sheet/Note.h"
 
 namespace korvane {
 

@@ -3,7 +3,6 @@
 #include "engine/app/Application.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
-#include "game/discovery/SearchWebScene.h"
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/LoadingPanel.h"
@@ -13,6 +12,15 @@
 namespace korvane {
 
 void PlayGameScene::Load() { SceneManager::LoadScene(std::string(Game::GetPlayGameSceneName())); }
+
+void PlayGameScene::LoadHub(bool showPlayModePanel, Game::Mode mode) {
+    if (loadHub) {
+        loadHub(showPlayModePanel, mode);
+        return;
+    }
+    Debug::LogError("PlayGameScene: no way back to the hub was set; quitting");
+    Application::Quit();
+}
 
 void PlayGameScene::Awake() {
     Application::SetTargetFrameRate(60);
@@ -36,7 +44,7 @@ void PlayGameScene::OnResume() {
     if (Game::I) Game::I->Pause(anyActive);
 }
 
-void PlayGameScene::OnCancelLoading() { SearchWebScene::Load(true, Game::GetGameMode()); }
+void PlayGameScene::OnCancelLoading() { LoadHub(true, Game::GetGameMode()); }
 
 void PlayGameScene::SetBackground(bool background) {
     if (background == _isBackground) return;

@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
+#include <functional>
 
 #include "game/Engine.h"
+#include "game/session/Game.h"
 
 namespace engine {
 class Button;
@@ -23,8 +25,16 @@ public:
     Ref<LoadingPanel> loadingPanel;  // destroyed once the play starts
     std::array<Ref<Behaviour>, 2> pauseRelativePanels;
 
+    // The way back to the hub, taken by every exit of a play (pause exit, game-over exit, loading
+    // cancel, the result screen's Next); the play scene's builder sets it to the hub's loader
+    // (SearchWebScene::Load), so the session needs nothing of the hub.
+    static inline std::function<void(bool showPlayModePanel, Game::Mode mode)> loadHub;
+
     // Loads the play scene the saved game type names.
     static void Load();
+    // Leaves the play for the hub through loadHub; without one (no play scene was built) the
+    // application quits.
+    static void LoadHub(bool showPlayModePanel, Game::Mode mode);
 
     void OnPause();
     void OnResume();

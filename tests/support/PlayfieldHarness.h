@@ -7,7 +7,7 @@
 
 #include "game/scenes/PlayGMXScene.h"
 #include "game/session/Game.h"
-#include "game/session/Note.h"
+#include "game/sheet/Note.h"
 #include "game/session/ScriptedPlayClock.h"
 #include "tests/support/HeadlessApp.h"
 

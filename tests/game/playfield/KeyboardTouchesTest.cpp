@@ -9,7 +9,7 @@
 #include "game/playfield/CameraUtil.h"
 #include "game/playfield/GMXNoteTrace.h"
 #include "game/session/GameBehaviour.h"
-#include "game/session/KeyboardTouches.h"
+#include "game/playfield/KeyboardTouches.h"
 #include "tests/support/PlayfieldHarness.h"
 
 namespace korvane::test {
