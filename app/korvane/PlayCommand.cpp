@@ -120,7 +120,7 @@ bool PrepareSession(const std::string& vid, const std::string& sheetFile, Game::
     EJSaveData::SetInt(SaveKey::gameLevel, static_cast<int>(level));
     EJSaveData::SetInt(SaveKey::gameDirectTap, direct ? 1 : 0);
     HistoryFavorite history = HistoryFavorite::GetInstance();
-    history.AddHistory(vid);
+    (void)history.AddHistory(vid);  // a failed save is logged; the store is saved again just below
     return EJSaveData::Save();
 }
 

@@ -90,7 +90,8 @@ VideoNotesData VideoNotesData::Load(std::string_view _vid) {
         }
         content.problem = "not a beat sheet; written under another install key?";
     }
-    CryptFile::KeepAside(path, content.problem);
+    // A failed rename is logged by KeepAside; the record comes without its sheet either way.
+    (void)CryptFile::KeepAside(path, content.problem);
     return record;
 }
 

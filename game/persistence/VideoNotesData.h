@@ -48,15 +48,15 @@ struct VideoNotesData {
     // deletes it when the sheet is blank). Afterwards csvNotes is empty, unless the sheet file
     // could not be written. False when a file could not be written; nothing is written without
     // an id.
-    bool Save();
+    [[nodiscard]] bool Save();
     // Removes the record, saves the store and deletes the sheet file.
-    static bool Delete(std::string_view vid);
+    [[nodiscard]] static bool Delete(std::string_view vid);
     // Keeps only the record's vid, title, sec and description; results and sheet are gone.
-    static bool Reset(std::string_view vid);
+    [[nodiscard]] static bool Reset(std::string_view vid);
 
     static VideoNotesData LoadEdit();
-    bool SaveEdit() const;
-    static bool DeleteEdit();
+    [[nodiscard]] bool SaveEdit() const;
+    [[nodiscard]] static bool DeleteEdit();
     static bool IsThereEditData();
 
     bool HasNotes() const { return !csvNotes.empty(); }

@@ -7,13 +7,13 @@
 #include "engine/core/Templates.h"
 #include "game/playfield/CameraUtil.h"
 #include "game/playfield/EvalText.h"
-#include "game/sheet/ExMath.h"
 #include "game/playfield/GMXGround.h"
 #include "game/playfield/GMXNotes.h"
-#include "game/sheet/Rand.h"
 #include "game/services/VibManager.h"
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
+#include "game/sheet/ExMath.h"
+#include "game/sheet/Rand.h"
 
 namespace korvane {
 

@@ -2,13 +2,12 @@
 
 #include <cassert>
 
-#include "engine/input/Input.h"
 #include "engine/core/NumberText.h"
+#include "engine/input/Input.h"
 #include "game/playfield/CameraUtil.h"
 #include "game/playfield/CrazyCam.h"
 #include "game/playfield/CrazyGrid.h"
 #include "game/playfield/EvalText.h"
-#include "game/sheet/ExMath.h"
 #include "game/playfield/GMXNoteAccel.h"
 #include "game/playfield/GMXNoteFall.h"
 #include "game/playfield/GMXNoteJump.h"
@@ -17,6 +16,7 @@
 #include "game/playfield/GMXNoteTrace.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/MultiTouch.h"
+#include "game/sheet/ExMath.h"
 
 namespace korvane {
 

@@ -9,9 +9,9 @@
 #include "engine/math/Vector2Int.h"
 #include "engine/math/Vector3.h"
 #include "game/playfield/GMXNoteTap.h"
-#include "game/sheet/Rand.h"
 #include "game/session/Game.h"
 #include "game/session/GameNotes.h"
+#include "game/sheet/Rand.h"
 
 namespace korvane {
 

@@ -37,11 +37,11 @@
 #include "game/playfield/GMXNoteShift.h"
 #include "game/playfield/GMXNoteTrace.h"
 #include "game/playfield/GuideTap.h"
+#include "game/playfield/KeyboardTouches.h"
 #include "game/scenes/PlayfieldSprites.h"
 #include "game/services/Util.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/Game.h"
-#include "game/playfield/KeyboardTouches.h"
 
 namespace korvane {
 

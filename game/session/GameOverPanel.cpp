@@ -5,8 +5,8 @@
 #include "game/services/Util.h"
 #include "game/session/Game.h"
 #include "game/session/GetReadyPanel.h"
-#include "game/video/TubePlayer.h"
 #include "game/session/PlayGameScene.h"
+#include "game/video/TubePlayer.h"
 
 namespace korvane {
 

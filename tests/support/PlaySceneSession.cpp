@@ -1,5 +1,7 @@
 #include "tests/support/PlaySceneSession.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "game/persistence/EJSaveData.h"
@@ -23,7 +25,7 @@ PlaySceneSession::PlaySceneSession(const Options& options) : options_(options) {
     record.title = "Demo";
     record.sec = 60;
     record.csvNotes = options.sheet;
-    record.Save();
+    EXPECT_TRUE(record.Save()) << "the video record of the play";
     EJSaveData::SetString(SaveKey::vid, options.vid);
     EJSaveData::SetInt(SaveKey::gameType, static_cast<int>(Game::Type::GMX));
     EJSaveData::SetInt(SaveKey::gameMode, static_cast<int>(Game::Mode::AutoGenerate));

@@ -7,8 +7,8 @@
 
 #include "game/scenes/PlayGMXScene.h"
 #include "game/session/Game.h"
-#include "game/sheet/Note.h"
 #include "game/session/ScriptedPlayClock.h"
+#include "game/sheet/Note.h"
 #include "tests/support/HeadlessApp.h"
 
 namespace korvane::test {

@@ -60,7 +60,7 @@ protected:
         record.title = "Demo";
         record.sec = 60;
         record.csvNotes = test::PlaySceneSession::TapSheet(taps, 55000);
-        record.Save();
+        EXPECT_TRUE(record.Save());
         EJSaveData::SetString(SaveKey::vid, "korvDemo001");
         EJSaveData::SetInt(SaveKey::gameType, static_cast<int>(Game::Type::GMX));
         EJSaveData::SetInt(SaveKey::gameMode, static_cast<int>(Game::Mode::AutoGenerate));

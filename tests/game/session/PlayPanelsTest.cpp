@@ -31,7 +31,7 @@ protected:
         VideoNotesData record = VideoNotesData::LoadOrNew(vid);
         record.vid = vid;
         record.title = "Night drive";
-        record.Save();
+        ASSERT_TRUE(record.Save());
     }
     void TearDown() override {
         app.reset();
