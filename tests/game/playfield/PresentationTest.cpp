@@ -38,6 +38,23 @@ protected:
     EvalText* evalText = nullptr;
 };
 
+// The session hands every evaluation to the playfield (GameNotes' hooks): the text shows it, and a
+// miss that breaks a combo shakes the camera (a medium shake); a miss without a combo does not.
+TEST_F(PresentationTest, EvaluationsReachTheTextAndABrokenComboShakesTheCamera) {
+    ASSERT_NE(CameraUtil::I, nullptr);
+    play.notes().SetEvaluation(Eval::Great, 1);
+    EXPECT_EQ(evalText->showing, Eval::Great);
+    EXPECT_EQ(CameraUtil::I->shakePower, 0);
+    play.notes().SetEvaluation(Eval::Miss, 1);
+    EXPECT_EQ(evalText->showing, Eval::Miss);
+    EXPECT_EQ(CameraUtil::I->shakePower, 1.0f);
+    EXPECT_EQ(CameraUtil::I->shakeDamper, 0.1875f);
+    CameraUtil::I->shakePower = 0;
+    play.notes().SetEvaluation(Eval::Miss, 1);
+    EXPECT_EQ(CameraUtil::I->shakePower, 0);
+    EXPECT_EQ(play.points().Get(Eval::Miss), 2);
+}
+
 TEST_F(PresentationTest, AnEvaluationBlinksForNinetyFramesAndANewOneReplacesIt) {
     Text* great = evalText->textEvals[static_cast<size_t>(Eval::Great)];
     Text* good = evalText->textEvals[static_cast<size_t>(Eval::Good)];
