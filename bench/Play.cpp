@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "engine/app/Application.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/Runtime.h"
@@ -68,7 +69,7 @@ public:
 };
 
 void BM_CrazyStressPlay(benchmark::State& state) {
-    const std::string dataDir = std::filesystem::temp_directory_path() / "korvane-bench-play";
+    const std::string dataDir = bench::PrivateTempDir() + "/play";
     engine::AppOptions options;
     options.headless = true;
     options.dataDir = dataDir;
