@@ -59,6 +59,9 @@ RawImageVideoScreen* BuildVideoScreen(Camera* camera) {
 
 }  // namespace
 
+// The scene that PlayGameScene::Load opens for the saved game type.
+static_assert(PlaySceneBuilder::sceneName == Game::playGameScenes[static_cast<size_t>(Game::Type::GMX)]);
+
 void PlaySceneBuilder::Register() { SceneManager::Register(std::string(sceneName), [] { Build(); }); }
 
 void PlaySceneBuilder::Build() {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutBehaviour.h"
@@ -159,6 +160,20 @@ TEST_F(LayoutsTest, AComponentRegisteredTwiceIsRefusedAndTheFirstStands) {
     Layouts::Instantiate("PanelTest", Panel("TestPanel"), canvas);
     driver.Click("btnOk");
     EXPECT_EQ(TestPanel::oks, 1);
+}
+
+// While a scene is built the root components wake with the scene; a binding fault then leaves the
+// frame as the same LayoutError, which the caller can catch, rather than ending the process.
+TEST_F(LayoutsTest, ABindingFaultWhileASceneIsBuiltLeavesTheFrameAsALayoutError) {
+    SceneManager::Register("Greedy", [] { Layouts::Instantiate("PanelGreedy", Panel("GreedyPanel"), nullptr); });
+    SceneManager::LoadScene("Greedy");
+    try {
+        app.RunFrames(1);
+        ADD_FAILURE() << "no error";
+    } catch (const LayoutError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "layout \"PanelGreedy\": no element \"btnMissing\" with the component the code expects");
+    }
 }
 
 }  // namespace
