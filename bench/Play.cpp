@@ -20,7 +20,8 @@
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
-#include "game/scenes/PlayGMXScene.h"
+#include "game/scenes/GMXPlayfieldBuilder.h"
+#include "game/scenes/Scenes.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
@@ -87,11 +88,12 @@ void BM_CrazyStressPlay(benchmark::State& state) {
         GameBehaviour::SetPause(false, 1);
         auto* clock = engine::GameObject::Create("Clock")->AddComponent<ScriptedPlayClock>();
         engine::GameObject::Create("Progress")->AddComponent<Progress>();
-        const PlayGMXScene::Objects scene = PlayGMXScene::Build();
+        RegisterScenes();
+        const GMXPlayfieldBuilder::Objects scene = GMXPlayfieldBuilder::Build();
         scene.game->clock = clock;
         runtime.RunFrame();
         scene.game->resultPoints.emplace();
-        scene.feverGauge->Init([] {});
+        scene.game->feverGauge->Init([] {});
         bool finished = false;
         scene.gmxNotes->Initialize(csv, [&] { finished = true; });
         clock->Play(0);

@@ -18,8 +18,7 @@
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
 #include "game/platform/VideoLibrary.h"
-#include "game/scenes/PlayGMXScene.h"
-#include "game/scenes/PlayScene.h"
+#include "game/scenes/PlaySceneBuilder.h"
 #include "game/session/Game.h"
 #include "game/session/GameOverPanel.h"
 #include "game/session/LoadingPanel.h"
@@ -265,8 +264,7 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
         }
     });
 
-    PlayScene::Register();
-    engine::SceneManager::LoadScene(std::string(PlayGMXScene::sceneName));
+    engine::SceneManager::LoadScene(std::string(PlaySceneBuilder::sceneName));
     if (!window.screenshot.empty()) return TakeScreenshot(*runtime, window);
     const int code = runtime->Run();
     return printed ? exitCode : code;

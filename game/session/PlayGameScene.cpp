@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/LayoutRoot.h"
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/LoadingPanel.h"
@@ -25,6 +26,7 @@ void PlayGameScene::LoadHub(bool showPlayModePanel, Game::Mode mode) {
 void PlayGameScene::Awake() {
     Application::SetTargetFrameRate(60);
     Application::SetScreenMaySleep(false);
+    if (hud) btnPause = hud->FindChild<Button>("btnPause");
     if (loadingPanel) loadingPanel->Initialize([this] { OnCancelLoading(); });
     if (btnPause) btnPause->onClick.AddListener([this] { OnPause(); });
     pauseRelativePanels = {Ref<Behaviour>(loadingPanel.get()), Ref<Behaviour>(pausePanel.get())};

@@ -7,7 +7,8 @@
 
 namespace engine {
 class Button;
-}
+class LayoutRoot;
+}  // namespace engine
 
 namespace korvane {
 
@@ -15,11 +16,13 @@ class LoadingPanel;
 class PausePanel;
 
 // The play scene's own controller: the loading panel, the pause button and panel, and what happens
-// when the app goes to the background and comes back.
+// when the app goes to the background and comes back. The scene sets `hud`, the layout with the
+// pause button ("btnPause", bound when the controller wakes), and the two panels it made.
 class PlayGameScene : public Behaviour {
 public:
     static constexpr float backgroundCancelSec = 60.0f;
 
+    LayoutRoot* hud = nullptr;
     Button* btnPause = nullptr;
     Ref<PausePanel> pausePanel;
     Ref<LoadingPanel> loadingPanel;  // destroyed once the play starts

@@ -134,7 +134,7 @@ TEST_F(PresentationTest, AGuideDoesNotRestartWhileShowing) {
 }
 
 TEST_F(PresentationTest, TheFeverGaugeEasesBlinksWhenLowAndShimmersInFever) {
-    FeverGauge* gauge = play.objects().feverGauge;
+    FeverGauge* gauge = play.game().feverGauge;
     ASSERT_NE(gauge->slider, nullptr);
     ASSERT_NE(gauge->backImage, nullptr);
     ASSERT_NE(gauge->fillImage, nullptr);
@@ -201,7 +201,7 @@ TEST_F(PresentationTest, TheFloorFlowsWithTheNotesAndTheCameraFitsTheScreen) {
     EXPECT_NEAR(loop->transform()->position().z, z, 1e-3f);
     // 540 x 960 lies between 9:19 and 3:4.
     const float t = (540.0f / 960.0f - 0.47368422f) / 0.27631578f;
-    const PlayGMXSceneData& data = PlayGMXScene::Data();
+    const PlayGMXSceneData& data = PlayGMXSceneData::Loaded();
     EXPECT_NEAR(CameraUtil::p.z, data.rate9_19Z + t * (data.rate3_4Z - data.rate9_19Z), 1e-4f);
 }
 

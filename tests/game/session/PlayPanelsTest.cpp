@@ -8,7 +8,7 @@
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
-#include "game/scenes/PlayScene.h"
+#include "game/scenes/Scenes.h"
 #include "game/session/Game.h"
 #include "game/session/GetReadyPanel.h"
 #include "game/session/LoadingPanel.h"
@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         EJSaveData::ResetForTests();
         app = std::make_unique<test::HeadlessApp>();
-        PlayScene::RegisterLayoutComponents();
+        RegisterScenes();
         EJSaveData::SetString(SaveKey::vid, vid);
         EJSaveData::SetInt(SaveKey::gameMode, static_cast<int>(Game::Mode::AutoGenerate));
         VideoNotesData record = VideoNotesData::LoadOrNew(vid);
