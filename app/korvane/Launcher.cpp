@@ -8,6 +8,7 @@
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/core/Debug.h"
 #include "game/persistence/EJSaveData.h"
+#include "game/scenes/Scenes.h"
 
 namespace korvane::app {
 
@@ -25,9 +26,7 @@ void OpenSaveStore() {
     if (!opened) throw engine::StartupError(error);
 }
 
-}  // namespace
-
-std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options, bool opensSaveStore) {
+std::unique_ptr<engine::Runtime> MakeRuntime(const GlobalOptions& options, bool opensSaveStore) {
     engine::AppOptions app;
     app.dataDir = options.dataDir;
     app.headless = options.headless;
@@ -44,6 +43,15 @@ std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options, bool 
         }
     }
     return std::make_unique<engine::Runtime>(std::make_unique<engine::HeadlessBackend>());
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options, bool opensSaveStore) {
+    auto runtime = MakeRuntime(options, opensSaveStore);
+    // Every scene and layout, whatever the command: any scene may load any other.
+    RegisterScenes();
+    return runtime;
 }
 
 }  // namespace korvane::app

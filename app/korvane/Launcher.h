@@ -16,8 +16,9 @@ struct GlobalOptions {
 
 // Initialises the application, opens and locks the save store (unless told not to: a job that
 // saves nothing opens it at its first use), and makes the frame loop on the window backend, or on
-// the headless one when asked (or when no display can be opened). Throws engine::StartupError when
-// the run must not start (main() reports it and exits with 1).
+// the headless one when asked (or when no display can be opened), with every scene and layout
+// registered. Throws engine::StartupError when the run must not start (main() reports it and exits
+// with 1).
 std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options, bool opensSaveStore = true);
 
 }  // namespace korvane::app

@@ -29,7 +29,7 @@ public:
     // Renames a file that cannot be used to "<path>.unreadable-<UTC time>" so that nothing
     // overwrites it, with a warning that names the kept file. The kept file's path, or none (with
     // an error line) when the rename failed.
-    static std::optional<std::string> KeepAside(const std::string& path, std::string_view problem);
+    [[nodiscard]] static std::optional<std::string> KeepAside(const std::string& path, std::string_view problem);
 };
 
 }  // namespace korvane
