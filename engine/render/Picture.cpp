@@ -17,8 +17,10 @@ bool Picture::SavePng(const std::string& path) const {
     return ok;
 }
 
-std::optional<Picture> Picture::Load(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+namespace {
+
+// Takes ownership of `loaded` (null when SDL_image could not read it).
+std::optional<Picture> FromSurface(SDL_Surface* loaded) {
     if (!loaded) return std::nullopt;
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
@@ -33,5 +35,18 @@ std::optional<Picture> Picture::Load(const std::string& path) {
     SDL_FreeSurface(surface);
     return image;
 }
+
+}  // namespace
+
+std::optional<Picture> Picture::Load(const std::string& path) { return FromSurface(IMG_Load(path.c_str())); }
+
+std::optional<Picture> Picture::Decode(std::span<const std::byte> bytes) {
+    if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) return std::nullopt;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!source) return std::nullopt;
+    return FromSurface(IMG_Load_RW(source, 1));  // 1: closes the source
+}
+
+void Picture::EndDecodingThread() { SDL_TLSCleanup(); }
 
 }  // namespace engine

@@ -1,0 +1,301 @@
+#include "engine/net/WebRequestWorker.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+// With nothing to do the thread sleeps in curl_multi_poll for this long; Submit, Abort and
+// Shutdown wake it at once (curl_multi_wakeup), so this only bounds a missed wake-up, of which
+// there should be none.
+constexpr int kIdlePollMs = 1000;
+
+// Only the web: a redirect cannot take a request to a file, an FTP server or anything else curl knows.
+bool RestrictToHttp(CURL* easy) {
+#if LIBCURL_VERSION_NUM >= 0x075500  // 7.85: the bitmask options are deprecated from here on
+    return curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+           curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+#else
+    return curl_easy_setopt(easy, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS)) == CURLE_OK &&
+           curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS)) == CURLE_OK;
+#endif
+}
+
+std::string BodyLimitText(size_t maxBodyBytes) {
+    return "the response is larger than the limit of " + std::to_string(maxBodyBytes) + " bytes";
+}
+
+}  // namespace
+
+// A running transfer; curl holds pointers into it, so it never moves.
+struct WebRequestWorker::Transfer {
+    WebTransfer request;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    size_t uploaded = 0;  // bytes of request.body handed to curl so far
+    std::string body;
+    bool bodyTooLarge = false;
+    std::string reason;  // the reason phrase of the last status line ("Not Found")
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        curl_slist_free_all(headerList);
+    }
+
+    static size_t Write(char* data, size_t size, size_t count, void* self) {
+        auto& t = *static_cast<Transfer*>(self);
+        const size_t bytes = size * count;
+        if (bytes > t.request.maxBodyBytes - std::min(t.body.size(), t.request.maxBodyBytes)) {
+            t.bodyTooLarge = true;
+            return 0;  // curl ends the transfer with a write error
+        }
+        t.body.append(data, bytes);
+        return bytes;
+    }
+
+    // Every response line; only status lines matter (a redirect or a "100 Continue" brings more than one).
+    static size_t Header(char* data, size_t size, size_t count, void* self) {
+        auto& t = *static_cast<Transfer*>(self);
+        const size_t bytes = size * count;
+        std::string_view line(data, bytes);
+        if (line.starts_with("HTTP/")) {
+            // "HTTP/1.1 404 Not Found\r\n": the text after the code; HTTP/2 has none.
+            const size_t code = line.find(' ');
+            const size_t text = code == std::string_view::npos ? code : line.find(' ', code + 1);
+            t.reason.clear();
+            if (text != std::string_view::npos) {
+                std::string_view phrase = line.substr(text + 1);
+                while (!phrase.empty() && (phrase.back() == '\r' || phrase.back() == '\n')) phrase.remove_suffix(1);
+                t.reason = phrase;
+            }
+        }
+        return bytes;
+    }
+
+    static size_t Read(char* buffer, size_t size, size_t count, void* self) {
+        auto& t = *static_cast<Transfer*>(self);
+        const size_t n = std::min(size * count, t.request.body.size() - t.uploaded);
+        std::memcpy(buffer, t.request.body.data() + t.uploaded, n);
+        t.uploaded += n;
+        return n;
+    }
+
+    // A redirect that keeps the method (307, 308) sends the body again from the start.
+    static int Seek(void* self, curl_off_t offset, int origin) {
+        auto& t = *static_cast<Transfer*>(self);
+        if (origin != SEEK_SET || offset < 0 || size_t(offset) > t.request.body.size()) return CURL_SEEKFUNC_FAIL;
+        t.uploaded = size_t(offset);
+        return CURL_SEEKFUNC_OK;
+    }
+
+    // False when curl refuses an option this code relies on (the transfer must then not run).
+    bool Configure() {
+        easy = curl_easy_init();
+        if (!easy) return false;
+        bool ok = curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()) == CURLE_OK && RestrictToHttp(easy);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+        // Signals cannot reach the right thread; the threaded resolver needs none.
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        // The defaults, stated: certificates and host names are always checked.
+        ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+             curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(request.maxRedirects));
+        // Compressed answers are unpacked before they reach Write, so the body limit counts what is kept.
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        // Refused at once when the server announces a larger body; Write catches the others.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxBodyBytes));
+        if (request.timeoutMs) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, *request.timeoutMs));
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::Header);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+
+        bool callerSetExpect = false;
+        for (const auto& [name, value] : request.headers) {
+            // "Name;" is curl's way of sending a header with an empty value ("Name:" would remove it).
+            const std::string line = value.empty() ? name + ";" : name + ": " + value;
+            curl_slist* longer = curl_slist_append(headerList, line.c_str());
+            if (!longer) return false;
+            headerList = longer;
+            if (strcasecmp(name.c_str(), "Expect") == 0) callerSetExpect = true;
+        }
+        if (request.put) {
+            // curl would wait for a "100 Continue" before a PUT's body, a second lost on servers that send none.
+            if (!callerSetExpect) {
+                curl_slist* longer = curl_slist_append(headerList, "Expect:");
+                if (!longer) return false;
+                headerList = longer;
+            }
+            curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Transfer::Read);
+            curl_easy_setopt(easy, CURLOPT_READDATA, this);
+            curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &Transfer::Seek);
+            curl_easy_setopt(easy, CURLOPT_SEEKDATA, this);
+            curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(request.body.size()));
+        }
+        if (headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+        return ok;
+    }
+};
+
+WebRequestWorker& WebRequestWorker::I() {
+    static WebRequestWorker worker;
+    return worker;
+}
+
+WebRequestWorker::WebRequestWorker() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+
+WebRequestWorker::~WebRequestWorker() {
+    Shutdown();
+    curl_global_cleanup();
+}
+
+void WebRequestWorker::Submit(WebTransfer transfer) {
+    std::lock_guard lock(mutex_);
+    if (!thread_.joinable()) {
+        multi_ = curl_multi_init();
+        stop_ = false;
+        thread_ = std::thread([this] { Run(); });
+    }
+    submitted_.push_back(std::move(transfer));
+    ++active_;
+    // A wake-up that comes before the thread polls is kept by curl and ends that poll at once.
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void WebRequestWorker::Abort(uint64_t id) {
+    std::lock_guard lock(mutex_);
+    if (!thread_.joinable()) return;
+    aborted_.push_back(id);
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+std::vector<WebTransferResult> WebRequestWorker::TakeFinished() {
+    std::vector<WebTransferResult> taken;
+    std::lock_guard lock(mutex_);
+    taken.swap(finished_);
+    return taken;
+}
+
+void WebRequestWorker::AddFinished(WebTransferResult result) {
+    std::lock_guard lock(mutex_);
+    finished_.push_back(std::move(result));
+}
+
+void WebRequestWorker::Shutdown() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!thread_.joinable()) return;
+        stop_ = true;
+        curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    }
+    thread_.join();
+    std::lock_guard lock(mutex_);
+    thread_ = {};
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    multi_ = nullptr;
+    active_ -= int(submitted_.size());
+    submitted_.clear();
+    aborted_.clear();
+}
+
+// New transfers onto the multi handle, aborted ones off it (before they could report).
+void WebRequestWorker::TakeRequests(void* multiHandle, std::vector<std::unique_ptr<Transfer>>& running) {
+    CURLM* multi = static_cast<CURLM*>(multiHandle);
+    std::vector<WebTransfer> submitted;
+    std::vector<uint64_t> aborted;
+    {
+        std::lock_guard lock(mutex_);
+        submitted.swap(submitted_);
+        aborted.swap(aborted_);
+    }
+    auto isAborted = [&](uint64_t id) { return std::find(aborted.begin(), aborted.end(), id) != aborted.end(); };
+    for (WebTransfer& request : submitted) {
+        if (isAborted(request.id)) {
+            --active_;
+            continue;
+        }
+        auto transfer = std::make_unique<Transfer>();
+        transfer->request = std::move(request);
+        if (!transfer->Configure() || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+            Finish(*transfer, CURLE_FAILED_INIT);
+            continue;
+        }
+        running.push_back(std::move(transfer));
+    }
+    for (auto& transfer : running)
+        if (transfer && isAborted(transfer->request.id)) {
+            curl_multi_remove_handle(multi, transfer->easy);
+            transfer.reset();
+            --active_;
+        }
+    std::erase(running, nullptr);
+}
+
+void WebRequestWorker::Finish(Transfer& transfer, int curlCode) {
+    WebTransferResult result;
+    result.id = transfer.request.id;
+    if (transfer.easy) curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &result.status);
+    const auto code = CURLcode(curlCode);
+    if (transfer.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        result.error = BodyLimitText(transfer.request.maxBodyBytes);
+        std::string().swap(transfer.body);  // what it held goes now, not when the transfer is freed
+    } else if (code != CURLE_OK) {
+        result.error = transfer.errorText[0] ? std::string(transfer.errorText) : std::string(curl_easy_strerror(code));
+    } else if (result.status >= 400) {
+        // The body stays: services explain their errors in it.
+        result.error = "HTTP " + std::to_string(result.status) + (transfer.reason.empty() ? "" : " " + transfer.reason);
+    }
+    result.body = std::move(transfer.body);
+    if (!result.error && transfer.request.decodePicture) {
+        result.picture = Picture::Decode(std::as_bytes(std::span(result.body.data(), result.body.size())));
+        if (!result.picture) result.error = "the picture cannot be decoded";
+    }
+    {
+        std::lock_guard lock(mutex_);
+        finished_.push_back(std::move(result));
+    }
+    --active_;
+}
+
+void WebRequestWorker::Run() {
+    CURLM* multi;
+    {
+        std::lock_guard lock(mutex_);
+        multi = static_cast<CURLM*>(multi_);
+    }
+    std::vector<std::unique_ptr<Transfer>> running;
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stop_) break;
+        }
+        TakeRequests(multi, running);
+        int stillRunning = 0;
+        curl_multi_perform(multi, &stillRunning);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            Transfer* transfer = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            const CURLcode code = message->data.result;  // read before the handle leaves the multi
+            curl_multi_remove_handle(multi, message->easy_handle);
+            Finish(*transfer, code);
+            std::erase_if(running, [&](const std::unique_ptr<Transfer>& t) { return t.get() == transfer; });
+        }
+        curl_multi_poll(multi, nullptr, 0, kIdlePollMs, nullptr);
+    }
+    for (auto& transfer : running) curl_multi_remove_handle(multi, transfer->easy);
+    active_ -= int(running.size());
+    Picture::EndDecodingThread();
+}
+
+}  // namespace engine
