@@ -3,7 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <chrono>
 #include <cstring>
 
 namespace engine {
@@ -26,6 +26,30 @@ bool RestrictToHttp(CURL* easy) {
 #endif
 }
 
+// "scheme://host:port" of an address, or empty when curl cannot read it.
+std::string OriginOf(const std::string& url) {
+    CURLU* parsed = curl_url();
+    std::string origin;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char *scheme = nullptr, *host = nullptr, *port = nullptr;
+        if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+            origin = std::string(scheme) + "://" + host + ":" + port;
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(parsed);
+    return origin;
+}
+
+bool IsRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 std::string BodyLimitText(size_t maxBodyBytes) {
     return "the response is larger than the limit of " + std::to_string(maxBodyBytes) + " bytes";
 }
@@ -42,6 +66,13 @@ struct WebRequestWorker::Transfer {
     bool bodyTooLarge = false;
     std::string reason;  // the reason phrase of the last status line ("Not Found")
     char errorText[CURL_ERROR_SIZE] = {};
+    // Redirects are followed here rather than by curl, which would send the caller's headers (a
+    // session ticket, say) to whatever host a redirect names; they go to the first origin only.
+    std::string origin;
+    bool sendCallerHeaders = true;
+    int redirectsFollowed = 0;
+    std::optional<std::string> redirectError;  // a redirect that could not be followed
+    double startedAt = SteadySeconds();
 
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -86,18 +117,11 @@ struct WebRequestWorker::Transfer {
         return n;
     }
 
-    // A redirect that keeps the method (307, 308) sends the body again from the start.
-    static int Seek(void* self, curl_off_t offset, int origin) {
-        auto& t = *static_cast<Transfer*>(self);
-        if (origin != SEEK_SET || offset < 0 || size_t(offset) > t.request.body.size()) return CURL_SEEKFUNC_FAIL;
-        t.uploaded = size_t(offset);
-        return CURL_SEEKFUNC_OK;
-    }
-
     // False when curl refuses an option this code relies on (the transfer must then not run).
     bool Configure() {
         easy = curl_easy_init();
         if (!easy) return false;
+        origin = OriginOf(request.url);
         bool ok = curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()) == CURLE_OK && RestrictToHttp(easy);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
@@ -106,43 +130,81 @@ struct WebRequestWorker::Transfer {
         // The defaults, stated: certificates and host names are always checked.
         ok = ok && curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
              curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(request.maxRedirects));
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);  // see FollowRedirect
         // Compressed answers are unpacked before they reach Write, so the body limit counts what is kept.
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         // Refused at once when the server announces a larger body; Write catches the others.
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxBodyBytes));
-        if (request.timeoutMs) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, *request.timeoutMs));
+        SetRemainingTime();
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::Header);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-
-        bool callerSetExpect = false;
-        for (const auto& [name, value] : request.headers) {
-            // "Name;" is curl's way of sending a header with an empty value ("Name:" would remove it).
-            const std::string line = value.empty() ? name + ";" : name + ": " + value;
-            curl_slist* longer = curl_slist_append(headerList, line.c_str());
-            if (!longer) return false;
-            headerList = longer;
-            if (strcasecmp(name.c_str(), "Expect") == 0) callerSetExpect = true;
-        }
         if (request.put) {
-            // curl would wait for a "100 Continue" before a PUT's body, a second lost on servers that send none.
-            if (!callerSetExpect) {
-                curl_slist* longer = curl_slist_append(headerList, "Expect:");
-                if (!longer) return false;
-                headerList = longer;
-            }
             curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
             curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Transfer::Read);
             curl_easy_setopt(easy, CURLOPT_READDATA, this);
-            curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &Transfer::Seek);
-            curl_easy_setopt(easy, CURLOPT_SEEKDATA, this);
             curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(request.body.size()));
         }
-        if (headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
-        return ok;
+        return ok && SetHeaders();
+    }
+
+    // The whole transfer, redirects included, keeps to the request's time-out.
+    void SetRemainingTime() {
+        if (!request.timeoutMs) return;
+        const long spentMs = long((SteadySeconds() - startedAt) * 1000.0);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, *request.timeoutMs - spentMs));
+    }
+
+    bool SetHeaders() {
+        curl_slist_free_all(headerList);
+        headerList = nullptr;
+        auto append = [this](const std::string& line) {
+            curl_slist* longer = curl_slist_append(headerList, line.c_str());
+            if (longer) headerList = longer;
+            return longer != nullptr;
+        };
+        bool callerSetExpect = false;
+        if (sendCallerHeaders)
+            for (const auto& [name, value] : request.headers) {
+                // "Name;" is curl's way of sending a header with an empty value ("Name:" would remove it).
+                if (!append(value.empty() ? name + ";" : name + ": " + value)) return false;
+                if (strcasecmp(name.c_str(), "Expect") == 0) callerSetExpect = true;
+            }
+        // curl would wait for a "100 Continue" before a PUT's body, a second lost on servers that send none.
+        if (request.put && !callerSetExpect && !append("Expect:")) return false;
+        return curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList) == CURLE_OK;
+    }
+
+    // After a finished hop: true when the answer was a redirect and the transfer has been set up
+    // for the next hop (to be added to the multi handle again). A 303 turns a PUT into a GET
+    // without body; the other redirects keep the method and the body, as curl does for a PUT.
+    bool FollowRedirect() {
+        long status = 0;
+        char* location = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);  // resolved against the current address
+        if (!IsRedirect(status) || !location) return false;
+        if (redirectsFollowed >= request.maxRedirects) {
+            redirectError = "more than " + std::to_string(request.maxRedirects) + " redirects";
+            return false;
+        }
+        ++redirectsFollowed;
+        const std::string next = location;  // curl's buffer changes with the next option
+        if (OriginOf(next) != origin) sendCallerHeaders = false;  // and stays off for later hops
+        if (status == 303 && request.put) {
+            request.put = false;
+            curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        }
+        uploaded = 0;
+        body.clear();
+        reason.clear();
+        errorText[0] = 0;
+        SetRemainingTime();
+        if (curl_easy_setopt(easy, CURLOPT_URL, next.c_str()) == CURLE_OK && SetHeaders()) return true;
+        redirectError = "cannot follow the redirect";
+        return false;
     }
 };
 
@@ -248,6 +310,8 @@ void WebRequestWorker::Finish(Transfer& transfer, int curlCode) {
     if (transfer.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         result.error = BodyLimitText(transfer.request.maxBodyBytes);
         std::string().swap(transfer.body);  // what it held goes now, not when the transfer is freed
+    } else if (transfer.redirectError) {
+        result.error = transfer.redirectError;
     } else if (code != CURLE_OK) {
         result.error = transfer.errorText[0] ? std::string(transfer.errorText) : std::string(curl_easy_strerror(code));
     } else if (result.status >= 400) {
@@ -288,6 +352,10 @@ void WebRequestWorker::Run() {
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             const CURLcode code = message->data.result;  // read before the handle leaves the multi
             curl_multi_remove_handle(multi, message->easy_handle);
+            if (code == CURLE_OK && transfer->FollowRedirect()) {
+                if (curl_multi_add_handle(multi, transfer->easy) == CURLM_OK) continue;
+                transfer->redirectError = "cannot follow the redirect";
+            }
             Finish(*transfer, code);
             std::erase_if(running, [&](const std::unique_ptr<Transfer>& t) { return t.get() == transfer; });
         }

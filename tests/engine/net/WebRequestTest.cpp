@@ -65,6 +65,12 @@ public:
             released_.wait_for(lock, std::chrono::seconds(10), [this] { return release_; });
             response.set_content("late", "text/plain");
         });
+        // "/redirect?to=ADDRESS&code=CODE", for GET and PUT.
+        auto redirect = [](const httplib::Request& request, httplib::Response& response) {
+            response.set_redirect(request.get_param_value("to"), std::stoi(request.get_param_value("code")));
+        };
+        server_.Get("/redirect", redirect);
+        server_.Put("/redirect", redirect);
         server_.Get("/loop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop"); });
         server_.Get("/to-file", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("file:///etc/hostname");
@@ -254,9 +260,9 @@ TEST_F(WebRequestTest, FailuresCarryAReadableErrorText) {
         {server.Url("/missing"), 15.0, 404, "HTTP 404 Not Found", "{\"error\":\"NotFound\"}"},
         {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/echo", 15.0, 0, "Couldn't connect to server", ""},
         {server.Url("/hang"), 0.3, 0, "timed out", ""},
-        {server.Url("/loop"), 15.0, 302, "Maximum (5) redirects followed", ""},
+        {server.Url("/loop"), 15.0, 302, "more than 5 redirects", ""},
         // A redirect may not lead out of the web.
-        {server.Url("/to-file"), 15.0, 302, "file", ""},
+        {server.Url("/to-file"), 15.0, 0, "file", ""},
         {"file:///etc/hostname", 15.0, 0, "only http:// and https:// addresses can be requested", ""},
         {"ftp://127.0.0.1/x", 15.0, 0, "only http:// and https:// addresses can be requested", ""},
         {server.Url("/echo?q=a b"), 15.0, 0, "the address holds a space", ""},
@@ -269,6 +275,47 @@ TEST_F(WebRequestTest, FailuresCarryAReadableErrorText) {
             << c.url << ": " << result.error.value_or("(no error)");
         EXPECT_EQ(result.body, c.body) << c.url;
     }
+}
+
+TEST_F(WebRequestTest, RedirectsAreFollowedAndTheCallersHeadersStayWithTheirOrigin) {
+    LoopbackHttpServer elsewhere("");  // another port: another origin
+    auto redirect = [&](const std::string& to, int code) {
+        return server.Url("/redirect?to=" + httplib::detail::encode_query_param(to) + "&code=" + std::to_string(code));
+    };
+    struct Case {
+        bool put;
+        std::string url;
+        std::string body;           // of the result
+        std::string finalMethod;    // as the last server saw it
+        bool ticketArrives;         // the caller's header at the final address
+        LoopbackHttpServer* finalServer;
+    };
+    const Case cases[] = {
+        {false, redirect(server.Url("/echo"), 302), "hello", "GET", true, &server},
+        {false, redirect(elsewhere.Url("/echo"), 302), "hello", "GET", false, &elsewhere},
+        // Away and back again: once the headers have been left behind they stay behind.
+        {false, redirect(elsewhere.Url("/redirect?code=301&to=" + httplib::detail::encode_query_param(server.Url("/echo"))), 302),
+         "hello", "GET", false, &server},
+        {true, redirect(server.Url("/echo"), 303), "hello", "GET", true, &server},
+        {true, redirect(server.Url("/upload"), 307), "stored 5", "PUT", true, &server},
+        {true, redirect(elsewhere.Url("/upload"), 308), "stored 5", "PUT", false, &elsewhere},
+    };
+    for (const Case& c : cases) {
+        const int before = c.finalServer->requestCount();
+        std::optional<WebResult> got;
+        WebRequest request = WebRequest::Send(c.put, c.url, "sheet", {{"X-Authorization", "ticket"}}, {}, false,
+                                              [&](const WebResult& r) { got = r; });
+        ASSERT_TRUE(RunFramesUntil([&] { return got.has_value(); })) << c.url;
+        EXPECT_TRUE(got->succeeded()) << c.url << ": " << got->error.value_or("");
+        EXPECT_EQ(got->status, 200) << c.url;
+        EXPECT_EQ(got->body, c.body) << c.url;
+        ASSERT_GT(c.finalServer->requestCount(), before) << c.url;
+        const SeenRequest last = c.finalServer->Seen(c.finalServer->requestCount() - 1);
+        EXPECT_EQ(last.method, c.finalMethod) << c.url;
+        EXPECT_EQ(last.headers.count("X-Authorization"), c.ticketArrives ? 1u : 0u) << c.url;
+    }
+    EXPECT_EQ(elsewhere.Seen(0).headers.count("X-Authorization"), 0u);
+    engine::WebRequestWorker::I().Shutdown();  // its kept-alive connections would hold `elsewhere` up
 }
 
 TEST_F(WebRequestTest, APictureIsDecodedIntoATexture) {
