@@ -14,6 +14,11 @@ namespace {
 // Shutdown wake it at once (curl_multi_wakeup), so this only bounds a missed wake-up, of which
 // there should be none.
 constexpr int kIdlePollMs = 1000;
+// Transfers running at once to one origin, as browsers allow (6 to 8 connections to a host): a list
+// of fifty thumbnails fetches eight at a time and the others wait their turn here (their time-out
+// runs meanwhile). The queue is ours, not curl's CURLMOPT_MAX_HOST_CONNECTIONS: curl 7.88 can leave
+// a transfer pending with no event left to wake it before the next poll time-out.
+constexpr int kMaxTransfersPerOrigin = 8;
 
 // Only the web: a redirect cannot take a request to a file, an FTP server or anything else curl knows.
 bool RestrictToHttp(CURL* easy) {
@@ -74,6 +79,7 @@ struct WebRequestWorker::Transfer {
     std::optional<std::string> redirectError;  // a redirect that could not be followed
     double startedAt = SteadySeconds();
 
+    explicit Transfer(WebTransfer transfer) : request(std::move(transfer)), origin(OriginOf(request.url)) {}
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
         curl_slist_free_all(headerList);
@@ -121,7 +127,6 @@ struct WebRequestWorker::Transfer {
     bool Configure() {
         easy = curl_easy_init();
         if (!easy) return false;
-        origin = OriginOf(request.url);
         bool ok = curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str()) == CURLE_OK && RestrictToHttp(easy);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
@@ -269,8 +274,8 @@ void WebRequestWorker::Shutdown() {
     aborted_.clear();
 }
 
-// New transfers onto the multi handle, aborted ones off it (before they could report).
-void WebRequestWorker::TakeRequests(void* multiHandle, std::vector<std::unique_ptr<Transfer>>& running) {
+// New transfers into the queue, aborted ones out of it or off the multi handle (before they could report).
+void WebRequestWorker::TakeRequests(void* multiHandle) {
     CURLM* multi = static_cast<CURLM*>(multiHandle);
     std::vector<WebTransfer> submitted;
     std::vector<uint64_t> aborted;
@@ -279,27 +284,40 @@ void WebRequestWorker::TakeRequests(void* multiHandle, std::vector<std::unique_p
         submitted.swap(submitted_);
         aborted.swap(aborted_);
     }
-    auto isAborted = [&](uint64_t id) { return std::find(aborted.begin(), aborted.end(), id) != aborted.end(); };
-    for (WebTransfer& request : submitted) {
-        if (isAborted(request.id)) {
+    for (WebTransfer& request : submitted) waiting_.push_back(std::make_unique<Transfer>(std::move(request)));
+    if (aborted.empty()) return;
+    auto isAborted = [&](const std::unique_ptr<Transfer>& t) {
+        return std::find(aborted.begin(), aborted.end(), t->request.id) != aborted.end();
+    };
+    active_ -= int(std::erase_if(waiting_, isAborted));
+    for (auto& transfer : running_)
+        if (isAborted(transfer)) {
+            curl_multi_remove_handle(multi, transfer->easy);
+            --runningByOrigin_[transfer->origin];
+            transfer.reset();
             --active_;
+        }
+    std::erase(running_, nullptr);
+}
+
+// Waiting transfers onto the multi handle, in order, as far as their origin has room.
+void WebRequestWorker::StartWaiting(void* multiHandle) {
+    CURLM* multi = static_cast<CURLM*>(multiHandle);
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        int& runningToOrigin = runningByOrigin_[(*it)->origin];
+        if (runningToOrigin >= kMaxTransfersPerOrigin) {
+            ++it;
             continue;
         }
-        auto transfer = std::make_unique<Transfer>();
-        transfer->request = std::move(request);
+        std::unique_ptr<Transfer> transfer = std::move(*it);
+        it = waiting_.erase(it);
         if (!transfer->Configure() || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
             Finish(*transfer, CURLE_FAILED_INIT);
             continue;
         }
-        running.push_back(std::move(transfer));
+        ++runningToOrigin;
+        running_.push_back(std::move(transfer));
     }
-    for (auto& transfer : running)
-        if (transfer && isAborted(transfer->request.id)) {
-            curl_multi_remove_handle(multi, transfer->easy);
-            transfer.reset();
-            --active_;
-        }
-    std::erase(running, nullptr);
 }
 
 void WebRequestWorker::Finish(Transfer& transfer, int curlCode) {
@@ -336,17 +354,18 @@ void WebRequestWorker::Run() {
         std::lock_guard lock(mutex_);
         multi = static_cast<CURLM*>(multi_);
     }
-    std::vector<std::unique_ptr<Transfer>> running;
     for (;;) {
         {
             std::lock_guard lock(mutex_);
             if (stop_) break;
         }
-        TakeRequests(multi, running);
+        TakeRequests(multi);
+        StartWaiting(multi);
         int stillRunning = 0;
         curl_multi_perform(multi, &stillRunning);
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        int left = 0;
+        bool roomMade = false;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             Transfer* transfer = nullptr;
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
@@ -357,12 +376,19 @@ void WebRequestWorker::Run() {
                 transfer->redirectError = "cannot follow the redirect";
             }
             Finish(*transfer, code);
-            std::erase_if(running, [&](const std::unique_ptr<Transfer>& t) { return t.get() == transfer; });
+            --runningByOrigin_[transfer->origin];
+            roomMade = true;
+            std::erase_if(running_, [&](const std::unique_ptr<Transfer>& t) { return t.get() == transfer; });
         }
+        // A finished transfer makes room for a waiting one, which starts before the thread sleeps.
+        if (roomMade && !waiting_.empty()) continue;
         curl_multi_poll(multi, nullptr, 0, kIdlePollMs, nullptr);
     }
-    for (auto& transfer : running) curl_multi_remove_handle(multi, transfer->easy);
-    active_ -= int(running.size());
+    for (auto& transfer : running_) curl_multi_remove_handle(multi, transfer->easy);
+    active_ -= int(running_.size() + waiting_.size());
+    running_.clear();
+    waiting_.clear();
+    runningByOrigin_.clear();
     Picture::EndDecodingThread();
 }
 

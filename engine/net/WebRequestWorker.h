@@ -2,6 +2,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -63,7 +65,8 @@ private:
     WebRequestWorker();
     struct Transfer;
     void Run();
-    void TakeRequests(void* multi, std::vector<std::unique_ptr<Transfer>>& running);
+    void TakeRequests(void* multi);
+    void StartWaiting(void* multi);
     void Finish(Transfer& transfer, int curlCode);
 
     std::mutex mutex_;  // guards everything below except the thread's own locals
@@ -74,6 +77,11 @@ private:
     std::vector<uint64_t> aborted_;
     std::vector<WebTransferResult> finished_;
     std::atomic<int> active_{0};
+
+    // The thread's own, touched by nothing else.
+    std::deque<std::unique_ptr<Transfer>> waiting_;  // in order of submission
+    std::vector<std::unique_ptr<Transfer>> running_;
+    std::map<std::string, int> runningByOrigin_;
 };
 
 }  // namespace engine

@@ -93,7 +93,15 @@ public:
         server_.Get("/picture.png", [this](const httplib::Request&, httplib::Response& response) {
             response.set_content(picturePng_, "image/png");
         });
+        server_.set_socket_options([this](int socket) {
+            const int yes = 1;
+            setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+            listener_ = socket;
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
+        // cpp-httplib listens with a backlog of 5: a sixth connection at once loses its SYN and
+        // tries again a second later. Listening again on the socket raises the backlog.
+        ::listen(listener_, 64);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -127,6 +135,7 @@ private:
     std::string picturePng_;
     httplib::Server server_;
     int port_ = 0;
+    int listener_ = -1;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable released_;
@@ -316,6 +325,22 @@ TEST_F(WebRequestTest, RedirectsAreFollowedAndTheCallersHeadersStayWithTheirOrig
     }
     EXPECT_EQ(elsewhere.Seen(0).headers.count("X-Authorization"), 0u);
     engine::WebRequestWorker::I().Shutdown();  // its kept-alive connections would hold `elsewhere` up
+}
+
+TEST_F(WebRequestTest, EightRequestsRunAtOnceToOneOriginAndTheOthersWaitTheirTurn) {
+    int delivered = 0;
+    std::vector<WebRequest> requests;
+    for (int i = 0; i < 11; ++i)
+        requests.push_back(WebRequest::Get(server.Url("/hang"), {}, 15.0, [&](const WebResult& r) {
+            EXPECT_EQ(r.body, "late");
+            ++delivered;
+        }));
+    ASSERT_TRUE(RunFramesUntil([&] { return server.requestCount() == 8; }));
+    RunFramesFor(100);
+    EXPECT_EQ(server.requestCount(), 8);
+    server.Release();
+    ASSERT_TRUE(RunFramesUntil([&] { return delivered == 11; }));
+    EXPECT_EQ(server.requestCount(), 11);
 }
 
 TEST_F(WebRequestTest, APictureIsDecodedIntoATexture) {
