@@ -195,10 +195,9 @@ void WebRequest::DeliverFinished() {
         result.status = finished.status;
         result.body = std::move(finished.body);
         result.error = std::move(finished.error);
-        if (finished.picture) {
-            result.texture = Texture::Create(finished.picture->width, finished.picture->height);
-            result.texture->SetPixels(finished.picture->rgba.data(), finished.picture->width, finished.picture->height);
-        }
+        if (finished.picture)
+            result.texture =
+                Texture::Adopt(finished.picture->width, finished.picture->height, std::move(finished.picture->rgba));
         if (!state->onDone) continue;
         try {
             state->onDone(result);

@@ -93,6 +93,10 @@ public:
         server_.Get("/picture.png", [this](const httplib::Request&, httplib::Response& response) {
             response.set_content(picturePng_, "image/png");
         });
+        server_.Get("/thumbnail.jpg", [](const httplib::Request&, httplib::Response& response) {
+            std::ifstream in(KORVANE_FIXTURES_DIR "/thumbnail_8x4_green.jpg", std::ios::binary);
+            response.set_content(std::string(std::istreambuf_iterator<char>(in), {}), "image/jpeg");
+        });
         server_.set_socket_options([this](int socket) {
             const int yes = 1;
             setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -344,11 +348,12 @@ TEST_F(WebRequestTest, EightRequestsRunAtOnceToOneOriginAndTheOthersWaitTheirTur
 }
 
 TEST_F(WebRequestTest, APictureIsDecodedIntoATexture) {
-    std::optional<WebResult> picture, notPicture, missing;
+    std::optional<WebResult> picture, jpeg, notPicture, missing;
+    WebRequest d = WebRequest::GetTexture(server.Url("/thumbnail.jpg"), [&](const WebResult& r) { jpeg = r; });
     WebRequest a = WebRequest::GetTexture(server.Url("/picture.png"), [&](const WebResult& r) { picture = r; });
     WebRequest b = WebRequest::GetTexture(server.Url("/echo"), [&](const WebResult& r) { notPicture = r; });
     WebRequest c = WebRequest::GetTexture(server.Url("/missing"), [&](const WebResult& r) { missing = r; });
-    ASSERT_TRUE(RunFramesUntil([&] { return picture && notPicture && missing; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return picture && jpeg && notPicture && missing; }));
 
     ASSERT_TRUE(picture->succeeded()) << picture->error.value_or("");
     ASSERT_TRUE(picture->texture);
@@ -361,11 +366,20 @@ TEST_F(WebRequestTest, APictureIsDecodedIntoATexture) {
     EXPECT_EQ(pixel(3, 0), (std::vector<int>{255, 0, 0, 255})) << "rows run from the top";
     EXPECT_EQ(pixel(6, 4), (std::vector<int>{0, 0, 255, 255}));
 
+    ASSERT_TRUE(jpeg->texture) << jpeg->error.value_or("");
+    EXPECT_EQ(jpeg->texture->width(), 8);
+    EXPECT_EQ(jpeg->texture->height(), 4);
+    const auto green = jpeg->texture->pixels().subspan(size_t(3 * 8 + 7) * 4, 4);
+    EXPECT_LT(green[0], 16);
+    EXPECT_GT(green[1], 239);
+    EXPECT_LT(green[2], 16);
+    EXPECT_EQ(green[3], 255);
+
     EXPECT_EQ(notPicture->error.value_or(""), "the picture cannot be decoded");
     EXPECT_FALSE(notPicture->texture);
     EXPECT_EQ(missing->error.value_or(""), "HTTP 404 Not Found");
     EXPECT_FALSE(missing->texture);
-    EXPECT_EQ(server.requestCount(), 3);
+    EXPECT_EQ(server.requestCount(), 4);
 }
 
 TEST_F(WebRequestTest, AHeaderThatCouldAddLinesIsRefusedBeforeAnythingIsSent) {
