@@ -22,6 +22,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -179,9 +180,7 @@ private:
         const int index = started++;
         auto onDone = [this](const engine::WebResult& result) {
             ++delivered;
-            if (!result.succeeded() || (textures && !result.texture)) {
-                if (failed++ == 0) std::fprintf(stderr, "first failure: %s\n", result.error.value_or("no texture").c_str());
-            }
+            if (!result.succeeded() || (textures && !result.texture)) ++failed;
             bytes += result.body.size();
             lastDelivery = bench::SteadySeconds();
             if (chained) StartNext();
@@ -226,10 +225,11 @@ KorvaneRun FetchWithWebRequest(std::unique_ptr<engine::Backend> backend, Variant
     return run;
 }
 
-bench::ChildRun FetchWithCurl() {
+bench::ChildRun FetchWithCurl(int files) {
     std::vector<std::string> args = {"curl", "--parallel", "--parallel-max", std::to_string(kParallel), "--silent",
                                      "--fail"};
-    for (const std::string& url : Server().Urls()) {
+    const std::vector<std::string> urls = Server().Urls();
+    for (const std::string& url : std::vector<std::string>(urls.begin(), urls.begin() + files)) {
         args.push_back(url);
         args.push_back("-o");
         args.push_back("/dev/null");
@@ -243,22 +243,23 @@ void RunPairs(benchmark::State& state, Variant variant) {
     engine::Application::Initialize(options);
     Server();
     for (auto _ : state) {
-        std::vector<double> ratios, curlMs, korvaneMs, frameCpu, frameWall;
+        std::vector<double> ratios, curlMs, curlOneMs, korvaneMs, frameCpu, frameWall;
         int failed = 0;
         for (int i = 0; i < kRuns; ++i) {
             const int before = Server().requests();
-            const bench::ChildRun curl = FetchWithCurl();
+            const bench::ChildRun curl = FetchWithCurl(kFiles);
             if (curl.exitCode != 0 || Server().requests() - before != kFiles) {
                 state.SkipWithError("curl did not fetch every thumbnail");
                 return;
             }
+            // What curl's process start and one fetch cost, for reading the ratio.
+            curlOneMs.push_back(FetchWithCurl(1).wallSeconds * 1000);
             std::unique_ptr<engine::Backend> backend;
             if (variant.paced) backend = std::make_unique<bench::RealtimeBackend>();
             else backend = std::make_unique<UnpacedBackend>();
+            const int beforeKorvane = Server().requests();
             const KorvaneRun korvane = FetchWithWebRequest(std::move(backend), variant);
-            failed += korvane.failed;
-            std::fprintf(stderr, "run %d: curl %.1f ms, korvane %.1f ms, %zu frames, failed %d\n", i, curl.wallSeconds * 1000,
-                         korvane.wallSeconds * 1000, korvane.frameCpu.size(), korvane.failed);
+            failed += korvane.failed + std::abs(Server().requests() - beforeKorvane - kFiles);
             ratios.push_back(korvane.wallSeconds / curl.wallSeconds);
             curlMs.push_back(curl.wallSeconds * 1000);
             korvaneMs.push_back(korvane.wallSeconds * 1000);
@@ -270,6 +271,7 @@ void RunPairs(benchmark::State& state, Variant variant) {
         state.counters["ratio_min"] = Percentile(ratios, 0);
         state.counters["ratio_max"] = Percentile(ratios, 1);
         state.counters["curl_ms_median"] = Percentile(curlMs, 0.5);
+        state.counters["curl_one_file_ms_median"] = Percentile(curlOneMs, 0.5);
         state.counters["korvane_ms_median"] = Percentile(korvaneMs, 0.5);
         state.counters["korvane_ms_min"] = Percentile(korvaneMs, 0);
         state.counters["korvane_ms_max"] = Percentile(korvaneMs, 1);
