@@ -61,7 +61,7 @@ std::string BodyLimitText(size_t maxBodyBytes) {
 
 }  // namespace
 
-// A running transfer; curl holds pointers into it, so it never moves.
+// A transfer, waiting or running; curl holds pointers into it, so it never moves.
 struct WebRequestWorker::Transfer {
     WebTransfer request;
     CURL* easy = nullptr;
@@ -108,8 +108,9 @@ struct WebRequestWorker::Transfer {
             t.reason.clear();
             if (text != std::string_view::npos) {
                 std::string_view phrase = line.substr(text + 1);
-                while (!phrase.empty() && (phrase.back() == '\r' || phrase.back() == '\n')) phrase.remove_suffix(1);
-                t.reason = phrase;
+                // It ends up in error texts a player may see: printable characters only, and short.
+                for (char c : phrase.substr(0, 80))
+                    if (c >= 0x20 && c < 0x7f) t.reason += c;
             }
         }
         return bytes;
