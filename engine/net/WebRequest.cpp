@@ -101,24 +101,32 @@ WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
 
 WebRequest WebRequest::Get(std::string_view url, WebHeaders headers, std::optional<double> timeoutSeconds, OnDone onDone,
                            const Object* owner) {
-    WebRequestLimits limits;
-    limits.timeoutSeconds = timeoutSeconds;
-    return Send(false, url, {}, std::move(headers), limits, false, std::move(onDone), owner);
+    WebRequestSpec spec;
+    spec.url = url;
+    spec.headers = std::move(headers);
+    spec.limits.timeoutSeconds = timeoutSeconds;
+    return Send(std::move(spec), std::move(onDone), owner);
 }
 
 WebRequest WebRequest::Put(std::string_view url, std::string body, WebHeaders headers,
                            std::optional<double> timeoutSeconds, OnDone onDone, const Object* owner) {
-    WebRequestLimits limits;
-    limits.timeoutSeconds = timeoutSeconds;
-    return Send(true, url, std::move(body), std::move(headers), limits, false, std::move(onDone), owner);
+    WebRequestSpec spec;
+    spec.method = WebMethod::Put;
+    spec.url = url;
+    spec.body = std::move(body);
+    spec.headers = std::move(headers);
+    spec.limits.timeoutSeconds = timeoutSeconds;
+    return Send(std::move(spec), std::move(onDone), owner);
 }
 
 WebRequest WebRequest::GetTexture(std::string_view url, OnDone onDone, const Object* owner) {
-    return Send(false, url, {}, {}, WebRequestLimits{}, true, std::move(onDone), owner);
+    WebRequestSpec spec;
+    spec.url = url;
+    spec.decodeTexture = true;
+    return Send(std::move(spec), std::move(onDone), owner);
 }
 
-WebRequest WebRequest::Send(bool put, std::string_view url, std::string body, WebHeaders headers,
-                            WebRequestLimits limits, bool texture, OnDone onDone, const Object* owner) {
+WebRequest WebRequest::Send(WebRequestSpec spec, OnDone onDone, const Object* owner) {
     EnsureDeliveryHook();
     Dispatch& d = D();
     auto state = std::make_shared<State>();
@@ -129,7 +137,7 @@ WebRequest WebRequest::Send(bool put, std::string_view url, std::string body, We
     d.pending[state->id] = state;
 
     WebRequestWorker& worker = WebRequestWorker::I();
-    if (std::optional<std::string> refusal = RefusalOf(url, headers)) {
+    if (std::optional<std::string> refusal = RefusalOf(spec.url, spec.headers)) {
         WebTransferResult refused;
         refused.id = state->id;
         refused.error = std::move(refusal);
@@ -138,14 +146,14 @@ WebRequest WebRequest::Send(bool put, std::string_view url, std::string body, We
     }
     WebTransfer transfer;
     transfer.id = state->id;
-    transfer.put = put;
-    transfer.url = std::string(url);
-    transfer.body = std::move(body);
-    transfer.headers = std::move(headers);
-    transfer.timeoutMs = TimeoutMs(limits.timeoutSeconds);
-    transfer.maxBodyBytes = limits.maxBodyBytes;
-    transfer.maxRedirects = std::max(0, limits.maxRedirects);
-    transfer.decodePicture = texture;
+    transfer.put = spec.method == WebMethod::Put;
+    transfer.url = std::move(spec.url);
+    if (transfer.put) transfer.body = std::move(spec.body);
+    transfer.headers = std::move(spec.headers);
+    transfer.timeoutMs = TimeoutMs(spec.limits.timeoutSeconds);
+    transfer.maxBodyBytes = spec.limits.maxBodyBytes;
+    transfer.maxRedirects = std::max(0, spec.limits.maxRedirects);
+    transfer.decodePicture = spec.decodeTexture;
     worker.Submit(std::move(transfer));
     return WebRequest(std::move(state));
 }

@@ -44,6 +44,18 @@ struct WebRequestLimits {
     int maxRedirects = kDefaultMaxRedirects;
 };
 
+enum class WebMethod { Get, Put, Total };
+
+// Everything a request sends and how it is handled.
+struct WebRequestSpec {
+    WebMethod method = WebMethod::Get;
+    std::string url;
+    std::string body;  // sent with a PUT
+    WebHeaders headers;
+    WebRequestLimits limits;
+    bool decodeTexture = false;  // the body is a PNG or JPEG, delivered as WebResult::texture
+};
+
 // An asynchronous HTTP request. The transfer runs on the engine's one web thread (libcurl's multi
 // interface); its result reaches `onDone` on the main thread in the main-thread-callback step of a
 // later frame, never inside the call that starts it. The frame loop never waits for the network.
@@ -68,9 +80,8 @@ public:
                           std::optional<double> timeoutSeconds, OnDone onDone, const Object* owner = nullptr);
     // GET of a PNG or JPEG: decoded off the main thread, made into `WebResult::texture` on it.
     static WebRequest GetTexture(std::string_view url, OnDone onDone, const Object* owner = nullptr);
-    // Any of the above with limits of its own.
-    static WebRequest Send(bool put, std::string_view url, std::string body, WebHeaders headers, WebRequestLimits limits,
-                           bool texture, OnDone onDone, const Object* owner = nullptr);
+    // Any of the above, with limits of its own.
+    static WebRequest Send(WebRequestSpec spec, OnDone onDone, const Object* owner = nullptr);
 
     // Cancels the transfer if it is still running; nothing is called afterwards and the handle is
     // empty again. Safe on a done or empty handle.

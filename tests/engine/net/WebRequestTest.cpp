@@ -26,7 +26,6 @@ namespace {
 
 using engine::WebHeaders;
 using engine::WebRequest;
-using engine::WebRequestLimits;
 using engine::WebResult;
 
 // What the server saw of one request.
@@ -316,8 +315,12 @@ TEST_F(WebRequestTest, RedirectsAreFollowedAndTheCallersHeadersStayWithTheirOrig
     for (const Case& c : cases) {
         const int before = c.finalServer->requestCount();
         std::optional<WebResult> got;
-        WebRequest request = WebRequest::Send(c.put, c.url, "sheet", {{"X-Authorization", "ticket"}}, {}, false,
-                                              [&](const WebResult& r) { got = r; });
+        engine::WebRequestSpec spec;
+        spec.method = c.put ? engine::WebMethod::Put : engine::WebMethod::Get;
+        spec.url = c.url;
+        spec.body = "sheet";
+        spec.headers = {{"X-Authorization", "ticket"}};
+        WebRequest request = WebRequest::Send(spec, [&](const WebResult& r) { got = r; });
         ASSERT_TRUE(RunFramesUntil([&] { return got.has_value(); })) << c.url;
         EXPECT_TRUE(got->succeeded()) << c.url << ": " << got->error.value_or("");
         EXPECT_EQ(got->status, 200) << c.url;
@@ -423,12 +426,12 @@ TEST_F(WebRequestTest, ABodyOverItsLimitFailsCleanly) {
         bool fits;
     };
     const Case cases[] = {{"/bytes/1000", true}, {"/bytes/1001", false}, {"/chunked/1000", true}, {"/chunked/5000", false}};
-    WebRequestLimits limits;
-    limits.maxBodyBytes = 1000;
     for (const Case& c : cases) {
         std::optional<WebResult> got;
-        WebRequest request = WebRequest::Send(false, server.Url(c.path), {}, {}, limits, false,
-                                              [&](const WebResult& r) { got = r; });
+        engine::WebRequestSpec spec;
+        spec.url = server.Url(c.path);
+        spec.limits.maxBodyBytes = 1000;
+        WebRequest request = WebRequest::Send(spec, [&](const WebResult& r) { got = r; });
         ASSERT_TRUE(RunFramesUntil([&] { return got.has_value(); })) << c.path;
         EXPECT_EQ(got->succeeded(), c.fits) << c.path << ": " << got->error.value_or("");
         if (c.fits) {
