@@ -32,4 +32,9 @@ std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options) {
     return std::make_unique<engine::Runtime>(std::make_unique<engine::HeadlessBackend>());
 }
 
+bool HasPlayerWindow(engine::Runtime& runtime) {
+    auto* sdl = dynamic_cast<engine::SdlBackend*>(&runtime.backend());
+    return sdl && sdl->window().IsOnDisplay();
+}
+
 }  // namespace korvane::app

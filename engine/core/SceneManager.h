@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -14,6 +15,8 @@ class SceneManager {
 public:
     static void Register(std::string name, std::function<void()> builder);
     static bool IsRegistered(std::string_view name);
+    // The names of the registered scenes, in alphabetical order.
+    static std::vector<std::string> RegisteredNames();
     static void LoadScene(std::string name);
     static const std::string& activeSceneName();
     // Root objects only; the object survives later scene loads.
