@@ -64,12 +64,13 @@ std::optional<Game::Level> ParseLevel(std::string text) {
     return std::nullopt;
 }
 
-// A file named on the command line, read whole unless it is no regular file or larger than `maxBytes`.
+// A file named on the command line, read whole unless it is no regular file (a device or a pipe may
+// never end) or larger than `maxBytes`.
 std::optional<std::string> ReadOptionFile(const char* option, const std::string& path, size_t maxBytes,
                                           const char* limitText) {
     std::string error;
     auto text = engine::DataFile::ReadAtMost(path, maxBytes, &error);
-    if (!text) Fail(std::string(option) + ": " + error + " (" + limitText + ")");
+    if (!text) Fail(std::string(option) + " takes " + limitText + ": " + error);
     return text;
 }
 
@@ -126,12 +127,13 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
     }
     std::optional<std::string> sheetText;
     if (!sheet_.empty()) {
-        sheetText = ReadOptionFile("--sheet", sheet_, kMaxSheetBytes, "a sheet file is at most 640 KB");
+        sheetText = ReadOptionFile("--sheet", sheet_, kMaxSheetBytes,
+                                   "a regular file of at most 640 KB (a sheet holds at most 8,192 records)");
         if (!sheetText) return 2;
     }
     std::optional<std::string> inputText;
     if (!input_.empty()) {
-        inputText = ReadOptionFile("--input", input_, kMaxInputBytes, "an input script is at most 16 MB");
+        inputText = ReadOptionFile("--input", input_, kMaxInputBytes, "a regular file of at most 16 MB");
         if (!inputText) return 2;
     }
 
