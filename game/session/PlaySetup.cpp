@@ -35,8 +35,7 @@ bool BackUpStoredSheet(const std::string& vid, const std::string& stored, std::s
 
 std::string PlaySetup::SheetBackupFolder() { return engine::Application::persistentDataPath() + "/sheet-backups"; }
 
-PlaySetup::Result PlaySetup::WriteSession(const PlaySelection& selection) {
-    Result result;
+std::optional<VideoNotesData> PlaySetup::WriteRecord(const PlaySelection& selection, Result& result) {
     const std::string& vid = selection.vid;
     VideoNotesData record = VideoNotesData::LoadOrNew(vid);
     record.vid = vid;
@@ -50,18 +49,34 @@ PlaySetup::Result PlaySetup::WriteSession(const PlaySelection& selection) {
         if (!notes || notes->empty()) {
             result.sheetRejected = true;
             result.error = "not a beat sheet (six integers per record, each followed by a comma)";
-            return result;
+            return std::nullopt;
         }
-        if (!BackUpStoredSheet(vid, record.csvNotes, &result.backupFile, &result.error)) return result;
+        if (!BackUpStoredSheet(vid, record.csvNotes, &result.backupFile, &result.error)) return std::nullopt;
         record.csvNotes = *selection.replacementSheet;
     }
     if (!record.Save()) {
         result.error = "cannot save the video record";
-        return result;
+        return std::nullopt;
+    }
+    return record;
+}
+
+PlaySetup::Result PlaySetup::WriteSession(const PlaySelection& selection) {
+    Result result;
+    const std::string& vid = selection.vid;
+    std::string title = selection.title.empty() ? vid : selection.title;
+    float sec = selection.sec;
+    // A generated play stores its sheet in the video's record, so it needs one; other modes play a
+    // sheet kept elsewhere (a community beat, the edit record).
+    if (selection.mode == Game::Mode::AutoGenerate || selection.replacementSheet) {
+        const auto record = WriteRecord(selection, result);
+        if (!record) return result;
+        title = record->title;
+        sec = record->sec;
     }
     EJSaveData::SetString(SaveKey::vid, vid);
-    EJSaveData::SetString(SaveKey::vTitle, record.title);
-    EJSaveData::SetFloat(SaveKey::vSec, record.sec);
+    EJSaveData::SetString(SaveKey::vTitle, title);
+    EJSaveData::SetFloat(SaveKey::vSec, sec);
     EJSaveData::SetInt(SaveKey::gameType, static_cast<int>(Game::Type::GMX));
     EJSaveData::SetInt(SaveKey::gameMode, static_cast<int>(selection.mode));
     EJSaveData::SetInt(SaveKey::gameLevel, static_cast<int>(selection.level));

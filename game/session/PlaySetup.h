@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "game/persistence/VideoNotesData.h"
 #include "game/session/Game.h"
 
 namespace korvane {
@@ -22,9 +23,10 @@ struct PlaySelection {
     std::optional<std::string> replacementSheet;
 };
 
-// The start of a play from a selection: the video's record exists (with its title and length, and the
-// replacement sheet when one is given), the session settings the play scene reads are written, the
-// video joins the history, and the store is saved. Loading the play scene is left to the caller.
+// The start of a play from a selection: in mode AutoGenerate (or with a replacement sheet) the video's
+// record exists, with its title and length and the replacement sheet; the session settings the play
+// scene reads are written, the video joins the history, and the store is saved. Loading the play scene
+// is left to the caller.
 class PlaySetup {
 public:
     struct Result {
@@ -38,6 +40,11 @@ public:
 
     // The folder in the data folder that keeps replaced sheets, one file per video.
     static std::string SheetBackupFolder();
+
+private:
+    // Makes sure the video's record exists, with the title, length and replacement sheet, and saves
+    // it; the record as saved, or none with `result` saying why.
+    static std::optional<VideoNotesData> WriteRecord(const PlaySelection& selection, Result& result);
 };
 
 }  // namespace korvane

@@ -44,6 +44,15 @@ TEST(PlaySetupTest, WritesTheSessionAndMakesTheRecordOnce) {
     ASSERT_TRUE(PlaySetup::WriteSession(again).ok);
     EXPECT_EQ(EJSaveData::GetString(SaveKey::vTitle), "Night drive");
     EXPECT_TRUE(HistoryFavorite::GetInstance().IsFavorite("dQw4w9WgXcQ"));
+
+    // A community beat brings its own sheet: the video gets no record for it.
+    PlaySelection community = Selection();
+    community.vid = "M7lc1UVf-VE";
+    community.mode = Game::Mode::UGCBeat;
+    ASSERT_TRUE(PlaySetup::WriteSession(community).ok);
+    EXPECT_EQ(Game::GetGameMode(), Game::Mode::UGCBeat);
+    EXPECT_EQ(EJSaveData::GetString(SaveKey::vTitle), "Night drive");
+    EXPECT_FALSE(VideoNotesData::Exist("M7lc1UVf-VE"));
 }
 
 TEST(PlaySetupTest, AReplacementSheetKeepsTheStoredOneAndATextWithoutRecordsChangesNothing) {
