@@ -26,10 +26,10 @@ namespace korvane::app {
 
 namespace {
 
-// A sheet holds at most 8,192 records of six integers (at most 68 characters each in the written
-// form): 640 KB holds any sheet with room to spare.
+// A sheet holds at most 8,192 records of six integers (at most 74 characters each in the written
+// form, 606,208 bytes in all): 640 KB holds any sheet.
 constexpr size_t kMaxSheetBytes = 640 * 1024;
-// An input script of a 20-minute play with a finger moving in every frame stays far below this.
+// An input script of a 20-minute play with a finger moving in every frame takes about 2 MB.
 constexpr size_t kMaxInputBytes = 16 * 1024 * 1024;
 
 const char* const kLevelNames = "funny, plain, hard or crazy (also easy and normal, or 0 to 3)";

@@ -73,7 +73,12 @@ void PlayPilot::Watch() {
         if (!options_.script || now - gameOverSince_ > gameOverWaitSec) End({Ending::GameOver, false, ""});
     } else {
         gameOverSince_ = -1;
-        if (pressedAt_ < 0) return;
+        if (pressedAt_ < 0) {
+            // No play button was ever offered (the loading panel is gone without one).
+            if (now > prepareLimitSec)
+                End({Ending::NotPrepared, false, "the play did not start in " + WholeSeconds(prepareLimitSec) + " s"});
+            return;
+        }
         const float limitSec = RunLimitSec(lengthSec_, options_.speed, Game::I->gameOverCount);
         if (now - pressedAt_ > limitSec)
             End({Ending::Overran, false,
