@@ -13,8 +13,7 @@
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
 #include "game/platform/VideoLibrary.h"
-#include "game/scenes/PlayGMXScene.h"
-#include "game/scenes/PlayScene.h"
+#include "game/scenes/PlaySceneBuilder.h"
 #include "game/session/Game.h"
 #include "game/session/PlayPilot.h"
 #include "game/session/PlayReport.h"
@@ -208,8 +207,7 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
         if (autoplay_) EJSaveData::SetInt(SaveKey::autoPlay, 1);
     };
 
-    PlayScene::Register();
-    engine::SceneManager::LoadScene(std::string(PlayGMXScene::sceneName));
+    engine::SceneManager::LoadScene(std::string(PlaySceneBuilder::sceneName));
     if (!window.screenshot.empty()) return TakeScreenshot(*runtime, window);
     const int code = runtime->Run();
     return printed ? exitCode : code;
