@@ -21,4 +21,9 @@ struct GlobalOptions {
 // with 1).
 std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options, bool opensSaveStore = true);
 
+// Whether the run has a window on a display that a player sees and clicks: not the headless backend,
+// and not SDL's offscreen driver, which SDL falls back to without a display (a screenshot still
+// works there, a play that waits for a click never ends).
+bool HasPlayerWindow(engine::Runtime& runtime);
+
 }  // namespace korvane::app

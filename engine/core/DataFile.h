@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ public:
     // is there but cannot be read: no permission, an I/O error, no descriptor left, or a folder,
     // FIFO or device in place of the file (opened without blocking and refused).
     static Content Read(const std::string& path);
+
+    // The whole file, for a file named by a user: none, with `error` saying why, unless it is a
+    // regular file (not a device, a pipe or a folder, which may never end) of at most `maxBytes`.
+    static std::optional<std::string> ReadAtMost(const std::string& path, size_t maxBytes, std::string* error = nullptr);
 
     // Replaces the file with `bytes` so that the path always holds either the old or the new
     // content, also when the process dies or the disk fills up in the middle: the bytes go to a

@@ -149,7 +149,7 @@ TEST(DataFaultsTest, ASecondWindowOnTheDataFolderSaysOnStderrThatItWaits) {
     const std::string shot = (dir.path() / "shot.png").string();
     auto window = std::async(std::launch::async, [&] {
         return KorvaneCommand::RunAsIs(dir, ReleaseConsole + " SDL_VIDEODRIVER=offscreen",
-                                       "--data-dir " + dir.str() + " --screenshot " + shot + " --frames 2");
+                                       "--data-dir " + dir.str() + " --scene UIGallery --screenshot " + shot + " --frames 2");
     });
     bool told = false;
     for (int i = 0; i < 200 && !told; ++i) {
