@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 
 #include "engine/video/AudioConverter.h"
@@ -79,6 +80,16 @@ std::string MediaDecoder::error() const {
     return error_;
 }
 
+std::string MediaDecoder::readError() const {
+    std::lock_guard lock(errorMutex_);
+    return readError_;
+}
+
+void MediaDecoder::SetReadError(std::string error) {
+    std::lock_guard lock(errorMutex_);
+    readError_ = std::move(error);
+}
+
 void MediaDecoder::Fail(std::string error) {
     {
         std::lock_guard lock(errorMutex_);
@@ -131,6 +142,7 @@ bool MediaDecoder::Open() {
     if (IsNetworkUrl(options_.url)) {
         av_dict_set_int(&options, "rw_timeout", (int64_t)(options_.networkTimeoutSeconds * 1e6), 0);
         av_dict_set_int(&options, "reconnect", 1, 0);
+        av_dict_set_int(&options, "reconnect_delay_max", options_.reconnectDelayMaxSeconds, 0);
         std::string headers;
         for (const auto& [name, value] : options_.httpHeaders) {
             // A header value must not smuggle in further header lines.
@@ -219,6 +231,7 @@ void MediaDecoder::DemuxLoop() {
     AVPacket* packet = av_packet_alloc();
     uint64_t serial = 0;
     bool ended = false;
+    double reached = 0.0;  // media seconds of the latest packet read, for the read error's text
     while (!abort_) {
         double target = 0.0;
         double tempo = 1.0;
@@ -250,13 +263,21 @@ void MediaDecoder::DemuxLoop() {
             videoPackets_.PushMarker(PacketQueue::Kind::Flush, serial, target);
             audioPackets_.PushMarker(PacketQueue::Kind::Flush, serial, target, tempo);
             ended = false;
+            reached = target;
+            SetReadError("");
             continue;
         }
         if (ended || QueuesFull()) continue;
         const int ret = av_read_frame(format_, packet);
         if (ret < 0) {
-            // The end of the file, or a read error (a dropped connection): both end the streams;
-            // a later seek starts reading again.
+            // The end of the file, or a read error (a file cut short, a dropped connection): both
+            // end the streams, so what was read still plays; a read error is kept for the player to
+            // report once it gets there. A later seek starts reading again.
+            if (ret != AVERROR_EOF) {
+                char at[32];
+                std::snprintf(at, sizeof at, "%.1f", reached);
+                SetReadError(std::string("the media breaks off after ") + at + " s: " + AvError(ret));
+            }
             videoPackets_.PushMarker(PacketQueue::Kind::End, serial);
             audioPackets_.PushMarker(PacketQueue::Kind::End, serial);
             ended = true;
@@ -270,6 +291,7 @@ void MediaDecoder::DemuxLoop() {
             continue;
         }
         const double duration = (double)packet->duration * av_q2d(format_->streams[packet->stream_index]->time_base);
+        if (const double at = StreamSeconds(packet->pts, packet->stream_index); at > reached) reached = at;
         AVPacket* queued = av_packet_alloc();
         av_packet_move_ref(queued, packet);
         queue->PushPacket(queued, serial, duration);
