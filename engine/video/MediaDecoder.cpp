@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 #include "engine/video/AudioConverter.h"
 #include "engine/video/FfmpegIncludes.h"
@@ -54,6 +55,27 @@ MediaDecoder::MediaDecoder(Options options)
     if (options_.decodeAudio && !options_.audio) options_.audio = std::make_shared<AudioSampleQueue>(8192);
     if (options_.audio) options_.audio->Reset(0, 0.0);
     demuxThread_ = std::thread([this] { Run(); });
+}
+
+bool MediaDecoder::ProbeDecodable(const std::string& path, double timeoutSeconds, std::string* reason) {
+    Options options;
+    options.url = path;
+    MediaDecoder decoder(options);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (decoder.state() == State::Opening && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (decoder.state() == State::Failed) {
+        if (reason) *reason = decoder.error();
+        return false;
+    }
+    if (decoder.state() == State::Opening) {
+        if (reason) *reason = "nothing decoded within " + std::to_string((int)timeoutSeconds) + " s";
+        return false;
+    }
+    // Ready also when every stream ended without output (streams whose packets are all damaged).
+    if (!decoder.pictures().empty() || decoder.audio()->queuedFrames() > 0) return true;
+    if (reason) *reason = "no stream gave a picture or a sound";
+    return false;
 }
 
 MediaDecoder::~MediaDecoder() {

@@ -56,6 +56,11 @@ public:
     };
     enum class State { Opening, Ready, Failed };
 
+    // Opens a local file and decodes the start of it, blocking the caller (a file opens in
+    // milliseconds; `timeoutSeconds` bounds a slow disk): true when a picture or a sound stream
+    // gave decoded output. Otherwise false, with FFmpeg's reason in *reason when there is one.
+    [[nodiscard]] static bool ProbeDecodable(const std::string& path, double timeoutSeconds, std::string* reason = nullptr);
+
     explicit MediaDecoder(Options options);
     ~MediaDecoder();
     MediaDecoder(const MediaDecoder&) = delete;
