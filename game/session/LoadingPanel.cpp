@@ -23,9 +23,9 @@ void LoadingPanel::Awake() {
     slider = FindChild<Slider>("slider");
     btnCancel = FindChild<Button>("btnCancel");
     btnPlay = FindChild<Button>("btnPlay");
-    btnPlay05 = Component::FindChild<Button>("btnPlay05");
-    textFailure = Component::FindChild<Text>("textFailure");
-    textCannotPlay = Component::FindChild<Text>("textCannotPlay");
+    btnPlay05 = FindOptional<Button>("btnPlay05");
+    textFailure = FindOptional<Text>("textFailure");
+    textCannotPlay = FindOptional<Text>("textCannotPlay");
     if (textFailure) textFailure->gameObject()->SetActive(false);
     if (textCannotPlay) textCannotPlay->gameObject()->SetActive(false);
     textPercentage->text = "0%";
