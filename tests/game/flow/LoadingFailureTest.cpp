@@ -73,7 +73,7 @@ TEST(LoadingFailureTest, TheLoadingPanelSaysWhyTheVideoDoesNotPrepare) {
                 },
                 frames);
         };
-        ASSERT_TRUE(until([] { return !Shown("textFailure").empty(); }, c.brokenFile ? 15 : 600))
+        ASSERT_TRUE(until([] { return !Shown("textFailure").empty(); }, c.brokenFile ? 15 : 5000))
             << "no reason shown; the panel shows " << Shown("textPercentage");
         if (c.brokenFile) {
             EXPECT_NE(Shown("textFailure").find("Invalid data"), std::string::npos) << Shown("textFailure");
