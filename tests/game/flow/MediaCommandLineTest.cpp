@@ -3,8 +3,6 @@
 // still lets its headless play end.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,8 +49,9 @@ TEST(MediaCommandLineTest, AFileThatIsNotAVideoIsRefusedAndNothingIsStored) {
     }
 }
 
-// WAITING: passes once the play ends when its video player reports the end of the video (the play
-// clock's work). Until then this play runs until its time limit here.
+// WAITING: passes once a play ends when its video player reports the end of the video (the play
+// clock's work, not merged yet). Until then the play of a video cut short runs into the headless
+// time limit, which fails the run ("the play did not end").
 TEST(MediaCommandLineTest, DISABLED_AHeadlessPlayOfAVideoCutShortEnds) {
     test::TempDir dir;
     const fs::path whole = dir.path() / "whole.mp4";
@@ -62,13 +61,11 @@ TEST(MediaCommandLineTest, DISABLED_AHeadlessPlayOfAVideoCutShortEnds) {
     ASSERT_EQ(std::system(make.c_str()), 0);
     const fs::path cut = dir.path() / "cut.mp4";
     fs::copy_file(whole, cut);
-    fs::resize_file(cut, 100000);
-    // A hang is cut off by `timeout` (exit code 124) rather than holding the test run.
-    const std::string command = "SDL_AUDIODRIVER=dummy timeout 120 " KORVANE_BUILD_DIR "/app/korvane --headless --data-dir " +
-                                dir.str() + " play " + cut.string() + " --autoplay >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 124) << "the play did not end";
+    fs::resize_file(cut, 100000);  // the index says 20 s; about 0.8 s of pictures and sound remain
+    const auto run = KorvaneCommand::Run(dir, "play " + cut.string() + " --autoplay");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("did not end"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("\"video\""), std::string::npos) << "the result is printed";
 }
 
 }  // namespace
