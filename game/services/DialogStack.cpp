@@ -22,13 +22,25 @@ GameObject* DialogStack::Instantiate(std::string_view layoutName) {
 }
 
 void DialogStack::Push(const Behaviour* dialog) {
-    Remove(dialog);
-    open_.push_back(dialog);
+    std::erase_if(open_, [dialog](const Entry& e) { return e.dialog == dialog; });
+    open_.push_back({dialog, false});
 }
 
-void DialogStack::Remove(const Behaviour* dialog) { std::erase(open_, dialog); }
+void DialogStack::MarkClosing(const Behaviour* dialog) {
+    for (Entry& e : open_)
+        if (e.dialog == dialog) e.closing = true;
+}
 
-bool DialogStack::IsOpen() { return !open_.empty() || keyTakenFrame_ == Time::frameCount(); }
+void DialogStack::Remove(const Behaviour* dialog) {
+    std::erase_if(open_, [dialog](const Entry& e) { return e.dialog == dialog; });
+    if (open_.empty()) keyTakenFrame_ = -1;
+}
+
+bool DialogStack::IsTop(const Behaviour* dialog) {
+    for (auto e = open_.rbegin(); e != open_.rend(); ++e)
+        if (!e->closing) return e->dialog == dialog;
+    return false;
+}
 
 bool DialogStack::TakeKey(KeyCode key) {
     if (!Input::GetKeyDown(key) || keyTakenFrame_ == Time::frameCount()) return false;

@@ -20,12 +20,16 @@ public:
     // log line, when the scene has no such root.
     static GameObject* Instantiate(std::string_view layoutName);
 
+    // A dialog is pushed when it wakes and removed when it is destroyed. One that is closing (its
+    // button was pressed) stays until then, at the end of the frame, so that the key or touch that
+    // closed it does not also reach a back handler in the same frame; it no longer takes keys.
     static void Push(const Behaviour* dialog);
+    static void MarkClosing(const Behaviour* dialog);
     static void Remove(const Behaviour* dialog);
-    static bool IsTop(const Behaviour* dialog) { return !open_.empty() && open_.back() == dialog; }
-    // True while a dialog or a mask is shown, and for the rest of the frame in which a key closed
-    // the last one, so that the key that closed a dialog does not also go back.
-    static bool IsOpen();
+    // The newest dialog that is not closing.
+    static bool IsTop(const Behaviour* dialog);
+    // True while a dialog or a mask is on screen.
+    static bool IsOpen() { return !open_.empty(); }
     static int openCount() { return static_cast<int>(open_.size()); }
 
     // For the newest dialog: true once per frame when `key` went down this frame; the key is then
@@ -33,8 +37,12 @@ public:
     [[nodiscard]] static bool TakeKey(KeyCode key);
 
 private:
-    static inline std::vector<const Behaviour*> open_;
-    static inline int keyTakenFrame_ = -1;
+    struct Entry {
+        const Behaviour* dialog;
+        bool closing;
+    };
+    static inline std::vector<Entry> open_;
+    static inline int keyTakenFrame_ = -1;  // forgotten when the last dialog goes
 };
 
 }  // namespace korvane

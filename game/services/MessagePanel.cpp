@@ -79,8 +79,8 @@ void MessagePanel::Update() {
 void MessagePanel::Close(const std::function<void()>& callback) {
     if (closing_) return;
     closing_ = true;
-    // Off the stack before the callback, so that a dialog the callback opens is the newest one.
-    DialogStack::Remove(this);
+    // Out of the keys' way before the callback, so that a dialog the callback opens takes them.
+    DialogStack::MarkClosing(this);
     // A copy: the callback may be replaced or the panel removed while it runs.
     if (std::function<void()> run = callback) run();
     Destroy(gameObject());

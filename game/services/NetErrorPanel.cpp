@@ -64,7 +64,7 @@ void NetErrorPanel::OnNext() {
     }
     UiSound::Play(UiSound::Effect::OK, effectVolume, 1);
     closing_ = true;
-    DialogStack::Remove(this);
+    DialogStack::MarkClosing(this);
     if (NetOkCallback run = std::move(netOkCallback)) run();
     Destroy(gameObject());
 }
@@ -72,7 +72,7 @@ void NetErrorPanel::OnNext() {
 void NetErrorPanel::OnClose() {
     if (closing_) return;
     closing_ = true;
-    DialogStack::Remove(this);
+    DialogStack::MarkClosing(this);
     Destroy(gameObject());
 }
 
