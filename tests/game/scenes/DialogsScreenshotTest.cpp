@@ -15,11 +15,13 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/MessagePanel.h"
 #include "game/services/NetErrorPanel.h"
 #include "game/services/Util.h"
+#include "game/services/WaitMaskPanel.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/TestDriver.h"
 
@@ -69,9 +71,10 @@ protected:
         return *picture;
     }
     // The element's rectangle in picture pixels: x from the left, y from the top.
-    static Rect PictureRectOf(const char* name, const Picture& p) {
+    static Rect PictureRectOf(const char* name, const Picture& p) { return PictureRectOf(TestDriver::Find(name), p); }
+    static Rect PictureRectOf(GameObject* element, const Picture& p) {
         Vector2 c[4];
-        Canvas::ScreenCorners(*TestDriver::Find(name)->transformAs<RectTransform>(), c);
+        Canvas::ScreenCorners(*element->transformAs<RectTransform>(), c);
         return Rect::MinMaxRect(c[0].x, p.height - c[2].y, c[2].x, p.height - c[0].y);
     }
     static int Count(const Picture& p, const Rect& r, bool (*test)(const uint8_t*)) {
@@ -126,6 +129,14 @@ TEST_P(DialogsScreenshotTest, TwoButtonMessageAndNetworkDialog) {
     const Picture net = Shoot("dialog-network");
     ExpectDialogDrawn(before, net, "btnNext", "textNext", "textMessage");
     EXPECT_GT(Count(net, PictureRectOf("textHead", net), Light), 200) << "the head";
+    Object::Destroy(TestDriver::Find("NetErrorPanel"));
+    app.RunFrames(1);
+
+    WaitMaskPanel* mask = WaitMaskPanel::Create(0);
+    ASSERT_NE(mask, nullptr);
+    app.RunFrames(1);
+    const Picture wait = Shoot("dialog-wait");
+    EXPECT_GT(Count(wait, PictureRectOf(mask->text->gameObject(), wait), Cyan), 30) << "the dots";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogsScreenshotTest,
