@@ -12,7 +12,9 @@ public:
     enum class Effect { OK, Error };
 
     static inline std::function<void(Effect, float volume, float pitch)> player;
-    // Called where a screen needs the sound service to exist (the network dialog); set by it too.
+    // Called where a screen needs the sound service to exist (the network dialog). It has to work
+    // before the service exists, so it is set where the game starts up (RegisterScenes), not by
+    // the service when it wakes.
     static inline std::function<void()> ensureService;
 
     static void Play(Effect effect, float volume = 1, float pitch = 1) {

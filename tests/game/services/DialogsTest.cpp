@@ -241,6 +241,21 @@ TEST_F(DialogsTest, TimedMaskGoesAfterItsRealTimeWhileTheGameIsPaused) {
               (std::vector<std::string>{".", "..", "...", "."}));
 }
 
+TEST_F(DialogsTest, AMaskOverADialogHoldsItsKeysAndTouches) {
+    int actions = 0;
+    MessagePanel::CreateOneAction("H", "M", "OK", [&] { ++actions; });
+    WaitMaskPanel* mask = WaitMaskPanel::Create(0);
+    app.RunFrames(1);
+    driver.PressKey(KeyCode::Return);
+    driver.TouchAt(TestDriver::ScreenCenter("btnAction"));
+    app.RunFrames(1);
+    EXPECT_EQ(actions, 0);
+    Object::Destroy(mask->gameObject());
+    app.RunFrames(1);
+    driver.PressKey(KeyCode::Return);
+    EXPECT_EQ(actions, 1);
+}
+
 TEST_F(DialogsTest, NoCanvasNoDialog) {
     Object::Destroy(canvas);
     app.RunFrames(1);
