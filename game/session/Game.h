@@ -107,6 +107,7 @@ public:
 private:
     void StartPlay();
     void UpdateProgress();
+    void FinishAtVideoEnd();
 };
 
 // Names for log lines; a value outside the enumeration prints as its number.
