@@ -1,6 +1,7 @@
 #include "app/korvane/PlayCommand.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,8 +31,10 @@ namespace korvane::app {
 
 namespace {
 
-// A headless play gives up when the video has not started after this much simulated time.
-constexpr float kPrepareLimitSec = 60;
+// A headless play gives up when the video has not started after this much real time. The wait is
+// for things outside the simulated clock (yt-dlp, the decoder opening the streams), which take the
+// same real time however fast the headless frames run.
+constexpr double kPrepareLimitSec = 60;
 // A headless play with an input script leaves the game-over panel this long for the script to continue.
 constexpr float kGameOverWaitSec = 15;
 
@@ -237,6 +240,7 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
         if (autoplay_) EJSaveData::SetInt(SaveKey::autoPlay, 1);
     };
     float gameOverSince = -1;
+    const auto started = std::chrono::steady_clock::now();
     runtime->AddHook(engine::FramePhase::MainThreadCallbacks, [&] {
         Game* game = Game::I;
         if (!game || printed) return;
@@ -249,7 +253,8 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
         }
         if (!headless) return;
         const float now = engine::Time::realtimeSinceStartup();
-        if (LoadingPanel::I && now > kPrepareLimitSec) {
+        const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - started;
+        if (LoadingPanel::I && waited.count() > kPrepareLimitSec) {
             Fail("the video could not be prepared in " + std::to_string(static_cast<int>(kPrepareLimitSec)) + " s");
             finish(false, 1);
         } else if (ResultPanel::I) {
