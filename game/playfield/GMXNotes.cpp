@@ -186,9 +186,10 @@ void GMXNotes::CreateNoteObjTap(float noteTime, Vector2Int xy) {
 }
 
 bool GMXNotes::IsPlayableRun(int head, int count) const {
-    if (count < 1) return false;
+    // The count is the sheet's own number: compared with the room left, never added to the head,
+    // which could overflow.
+    if (head < 0 || count < 1 || count > maxNoteCount - head) return false;
     const int end = head + count;  // one past the tail
-    if (end > maxNoteCount) return false;
     // Every point is a Trace entry on the grid: a run that covers other entries (the Terminate among
     // them) or reaches where the sheet has nothing would swallow them.
     for (int i = head + 1; i < end; ++i) {

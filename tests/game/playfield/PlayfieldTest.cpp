@@ -241,6 +241,26 @@ TEST(PlayfieldTest, UnplayableEntriesAreLoggedAndSkipped) {
     EXPECT_TRUE(log.Contains("Trace count 3 runs past its Trace entries"));
 }
 
+// A downloaded sheet can hold any count in a trace head; one that no sheet could hold is skipped
+// like any run that does not fit, and the play goes on (the sheet stays stored, so a crash here
+// would come back on every later play).
+TEST(PlayfieldTest, ATraceCountBeyondAnySheetIsSkippedAndThePlayGoesOn) {
+    for (const char* count : {"2147483647", "2147483646", "8191", "-1", "-2147483648"}) {
+        SCOPED_TRACE(count);
+        PlaySettings settings;
+        settings.autoPlay = true;
+        PlayfieldHarness play(settings);
+        DebugCapture log;
+        play.Start(std::string("2,1500,1,2,3,0,  4,3000,0,0,0,") + count + ",  4,3100,1,1,0,0,  1,20000,0,0,0,0,  ");
+        play.RunUntilSec(20.5f);
+        EXPECT_EQ(play.finishCount, 1);
+        EXPECT_EQ(play.points().Get(Eval::Perfect), 1);
+        EXPECT_EQ(play.points().GetNotesTotal(), 1);
+        EXPECT_TRUE(log.Contains(std::string("Trace count ") + count + " runs past its Trace entries"));
+        EXPECT_EQ(log.Count("Trace count 0"), 1) << "the next entry is still looked at";
+    }
+}
+
 TEST(PlayfieldTest, AutoPlayPlaysATraceRunAndTheTapAfterItPerfectly) {
     PlaySettings settings;
     settings.autoPlay = true;
