@@ -25,6 +25,8 @@ constexpr std::chrono::milliseconds kTermGrace{500};
 // write on between two frames; 1 MiB is what an unprivileged process may ask for by default.
 constexpr int kOutputPipeBytes = 1 << 20;
 constexpr const char* kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
+// Reads of 16 KiB per pipe and poll: 2 MiB, twice what the enlarged pipe holds.
+constexpr int kReadsPerPoll = 128;
 
 bool KeptVariable(std::string_view name) {
     if (name == "PATH" || name == "HOME" || name == "LANG" || name.starts_with("LC_")) return true;
@@ -268,7 +270,8 @@ bool ChildProcess::Start(Options options) {
 void ChildProcess::ReadPipes() {
     char buffer[16384];
     auto drain = [&](int& fd, bool isOutput) {
-        while (fd >= 0) {
+        // A bounded share per poll: a child that writes as fast as it is read must not hold the frame.
+        for (int reads = 0; fd >= 0 && reads < kReadsPerPoll; ++reads) {
             const ssize_t n = read(fd, buffer, sizeof buffer);
             if (n > 0) {
                 if (isOutput) {

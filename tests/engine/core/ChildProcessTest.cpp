@@ -201,11 +201,18 @@ TEST(ChildProcessTest, OutputBeyondTheLimitIsDroppedWithoutStallingTheChild) {
     options.outputLimit = 1000;
     ChildProcess child;
     ASSERT_TRUE(child.Start(std::move(options)));
-    ASSERT_TRUE(RunUntil(app, [&] { return child.done(); }));
+    // One that never stops writing: every frame still ends, and its time-out comes.
+    ChildProcess::Options endless = Command({"yes"}, 0.5);
+    endless.outputLimit = 1000;
+    ChildProcess chatty;
+    ASSERT_TRUE(chatty.Start(std::move(endless)));
+    ASSERT_TRUE(RunUntil(app, [&] { return child.done() && chatty.done(); }));
     EXPECT_EQ(child.state(), State::Finished);
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_EQ(child.output().size(), 1000u);
     EXPECT_TRUE(child.outputTruncated());
+    EXPECT_EQ(chatty.state(), State::TimedOut);
+    EXPECT_EQ(chatty.output().size(), 1000u);
 }
 
 // A normal quit from the frame loop, with the ChildProcess itself still alive.
