@@ -131,7 +131,7 @@ std::vector<Note> RealTime(CaptureLog& log, int& bufferFrames) {
 
 void BM_AnalyzerOnsetsOnTheAudioDevice(benchmark::State& state) {
     engine::AppOptions options;
-    options.dataDir = "/tmp/korvane-bench/analyzer";
+    options.dataDir = bench::PrivateTempDir() + "/analyzer";
     engine::Application::Initialize(options);
     std::vector<double> reference;
     std::ifstream in(KORVANE_DEMO_MEDIA_DIR "/korvDemo001.onsets.txt");

@@ -2,6 +2,7 @@
 // that waits a frame at a time, on the headless backend (no rendering).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSupport.h"
 #include "engine/app/Application.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/Behaviour.h"
@@ -28,7 +29,7 @@ public:
 void BM_FrameWith2000Behaviours(benchmark::State& state) {
     AppOptions options;
     options.headless = true;
-    options.dataDir = "/tmp/korvane-bench-frameloop";
+    options.dataDir = bench::PrivateTempDir() + "/frameloop";
     Application::Initialize(options);
     Runtime runtime(std::make_unique<HeadlessBackend>());
     const int count = static_cast<int>(state.range(0));

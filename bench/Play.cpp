@@ -13,13 +13,15 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "engine/app/Application.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/Runtime.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
-#include "game/scenes/PlayGMXScene.h"
+#include "game/scenes/GMXPlayfieldBuilder.h"
+#include "game/scenes/Scenes.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
@@ -67,7 +69,7 @@ public:
 };
 
 void BM_CrazyStressPlay(benchmark::State& state) {
-    const std::string dataDir = std::filesystem::temp_directory_path() / "korvane-bench-play";
+    const std::string dataDir = bench::PrivateTempDir() + "/play";
     engine::AppOptions options;
     options.headless = true;
     options.dataDir = dataDir;
@@ -86,11 +88,12 @@ void BM_CrazyStressPlay(benchmark::State& state) {
         GameBehaviour::SetPause(false, 1);
         auto* clock = engine::GameObject::Create("Clock")->AddComponent<ScriptedPlayClock>();
         engine::GameObject::Create("Progress")->AddComponent<Progress>();
-        const PlayGMXScene::Objects scene = PlayGMXScene::Build();
+        RegisterScenes();
+        const GMXPlayfieldBuilder::Objects scene = GMXPlayfieldBuilder::Build();
         scene.game->clock = clock;
         runtime.RunFrame();
         scene.game->resultPoints.emplace();
-        scene.feverGauge->Init([] {});
+        scene.game->feverGauge->Init([] {});
         bool finished = false;
         scene.gmxNotes->Initialize(csv, [&] { finished = true; });
         clock->Play(0);

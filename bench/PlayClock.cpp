@@ -84,7 +84,7 @@ void Report(benchmark::State& state, const std::vector<double>& errors, const ch
 void BM_PlayClockAgainstHeardSound(benchmark::State& state) {
     const float speed = state.range(0) / 100.0f;
     engine::AppOptions options;
-    options.dataDir = "/tmp/korvane-bench/clock";
+    options.dataDir = bench::PrivateTempDir() + "/clock";
     engine::Application::Initialize(options);
     for (auto _ : state) {
         engine::Runtime runtime(std::make_unique<bench::RealtimeBackend>());

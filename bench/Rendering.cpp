@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/support/BenchSupport.h"
 #include "engine/app/Application.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/backends/sdl/SdlBackend.h"
@@ -35,7 +36,7 @@ namespace {
 void Initialize(bool headless) {
     AppOptions options;
     options.headless = headless;
-    options.dataDir = "/tmp/korvane-bench-rendering";
+    options.dataDir = bench::PrivateTempDir() + "/rendering";
     Application::Initialize(options);
 }
 

@@ -29,7 +29,7 @@ const double kSeekTargets[] = {3.5, 7.9, 12.25, 17.6, 23.3, 26.95};
 
 void InitApp() {
     engine::AppOptions options;
-    options.dataDir = "/tmp/korvane-bench/data";
+    options.dataDir = bench::PrivateTempDir() + "/data";
     engine::Application::Initialize(options);
 }
 
@@ -77,6 +77,7 @@ BENCHMARK(BM_PlaybackCpu_Mpv)->Iterations(1)->UseManualTime()->Unit(benchmark::k
 
 void BM_DecodeAll_Korvane(benchmark::State& state) {
     const std::string clip = bench::Clip720(kClipSeconds);
+    double realtimeSum = 0;
     for (auto _ : state) {
         const double start = bench::SteadySeconds();
         engine::MediaDecoder::Options options;
@@ -98,20 +99,24 @@ void BM_DecodeAll_Korvane(benchmark::State& state) {
         sound.join();
         const double wall = bench::SteadySeconds() - start;
         state.counters["pictures"] = pictures;
-        state.counters["x_realtime"] = kClipSeconds / wall;
+        realtimeSum += kClipSeconds / wall;
         state.SetIterationTime(wall);
     }
+    // The mean over the iterations, not the last one's figure.
+    state.counters["x_realtime"] = benchmark::Counter(realtimeSum, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DecodeAll_Korvane)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DecodeAll_FfmpegNull(benchmark::State& state) {
     const std::string clip = bench::Clip720(kClipSeconds);
+    double realtimeSum = 0;
     for (auto _ : state) {
         const auto run = bench::RunChild({"ffmpeg", "-nostdin", "-v", "error", "-i", clip, "-f", "null", "-"});
         if (run.exitCode != 0) state.SkipWithError("ffmpeg did not run");
-        state.counters["x_realtime"] = kClipSeconds / run.wallSeconds;
+        realtimeSum += kClipSeconds / run.wallSeconds;
         state.SetIterationTime(run.wallSeconds);
     }
+    state.counters["x_realtime"] = benchmark::Counter(realtimeSum, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DecodeAll_FfmpegNull)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -17,15 +17,16 @@
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
-#include "game/playfield/ExMath.h"
 #include "game/playfield/GMXNotes.h"
-#include "game/scenes/PlayGMXScene.h"
+#include "game/scenes/GMXPlayfieldBuilder.h"
+#include "game/scenes/Scenes.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/MultiTouch.h"
 #include "game/session/ResultPoints.h"
 #include "game/session/ScriptedPlayClock.h"
+#include "game/sheet/ExMath.h"
 
 using namespace korvane;
 
@@ -130,12 +131,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine::Runtime runtime(std::move(backendOwner));
         auto* clock = engine::GameObject::Create("Clock")->AddComponent<ScriptedPlayClock>();
         clock->videoLength = stream.Chance(50) ? 0.0f : static_cast<float>(stream.Below(120));
-        const PlayGMXScene::Objects objects = PlayGMXScene::Build();
+        RegisterScenes();
+        const GMXPlayfieldBuilder::Objects objects = GMXPlayfieldBuilder::Build();
         objects.game->clock = clock;
         runtime.RunFrame();
         objects.game->resultPoints.emplace();
         bool gameOver = false;
-        objects.feverGauge->Init([&] { gameOver = true; });
+        objects.game->feverGauge->Init([&] { gameOver = true; });
         int finished = 0;
         objects.gmxNotes->Initialize(text, [&] { ++finished; });
         clock->Play(StartSec(text));

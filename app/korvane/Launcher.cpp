@@ -8,10 +8,13 @@
 #include "engine/core/Debug.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
+#include "game/scenes/Scenes.h"
 
 namespace korvane::app {
 
-std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options) {
+namespace {
+
+std::unique_ptr<engine::Runtime> MakeRuntime(const GlobalOptions& options) {
     engine::AppOptions app;
     app.dataDir = options.dataDir;
     app.headless = options.headless;
@@ -30,6 +33,15 @@ std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options) {
         }
     }
     return std::make_unique<engine::Runtime>(std::make_unique<engine::HeadlessBackend>());
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options) {
+    auto runtime = MakeRuntime(options);
+    // Every scene and layout, whatever the command: any scene may load any other.
+    RegisterScenes();
+    return runtime;
 }
 
 }  // namespace korvane::app

@@ -15,7 +15,7 @@ struct GlobalOptions {
 };
 
 // Initialises the application and makes the frame loop on the window backend, or on the headless
-// one when asked (or when no display can be opened).
+// one when asked (or when no display can be opened), with every scene and layout registered.
 std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options);
 
 }  // namespace korvane::app

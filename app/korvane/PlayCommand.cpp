@@ -19,8 +19,7 @@
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
 #include "game/platform/VideoLibrary.h"
-#include "game/scenes/PlayGMXScene.h"
-#include "game/scenes/PlayScene.h"
+#include "game/scenes/PlaySceneBuilder.h"
 #include "game/session/Game.h"
 #include "game/session/GameOverPanel.h"
 #include "game/session/LoadingPanel.h"
@@ -123,7 +122,7 @@ bool PrepareSession(const std::string& vid, const std::string& sheetFile, Game::
     EJSaveData::SetInt(SaveKey::gameLevel, static_cast<int>(level));
     EJSaveData::SetInt(SaveKey::gameDirectTap, direct ? 1 : 0);
     HistoryFavorite history = HistoryFavorite::GetInstance();
-    history.AddHistory(vid);
+    (void)history.AddHistory(vid);  // a failed save is logged; the store is saved again just below
     return EJSaveData::Save();
 }
 
@@ -270,8 +269,7 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
         }
     });
 
-    PlayScene::Register();
-    engine::SceneManager::LoadScene(std::string(PlayGMXScene::sceneName));
+    engine::SceneManager::LoadScene(std::string(PlaySceneBuilder::sceneName));
     if (!window.screenshot.empty()) return TakeScreenshot(*runtime, window);
     const int code = runtime->Run();
     return printed ? exitCode : code;

@@ -10,7 +10,6 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/Picture.h"
 #include "engine/ui/UiSystem.h"
-#include "game/scenes/UIGalleryScene.h"
 
 namespace korvane::app {
 
@@ -37,7 +36,6 @@ void AddWindowOptions(CLI::App& cli, WindowJobOptions& options, GlobalOptions& g
 }
 
 int RunWindow(engine::Runtime& runtime, const WindowJobOptions& options) {
-    RegisterUIGalleryScene();
     if (!options.scene.empty()) {
         if (!engine::SceneManager::IsRegistered(options.scene)) {
             std::fprintf(stderr, "korvane: there is no scene named \"%s\"\n", options.scene.c_str());

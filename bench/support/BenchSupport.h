@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,12 +33,37 @@ inline double ProcessCpuSeconds() {
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
-// Restricts this process (and every thread and child started afterwards) to the first `cores` CPUs.
+// Restricts this process (and every thread and child started afterwards) to the first `cores` CPUs
+// of the set it was started with, so `taskset` still chooses where a benchmark runs on a shared machine.
 inline void PinToCores(int cores) {
+    cpu_set_t inherited;
+    CPU_ZERO(&inherited);
+    if (sched_getaffinity(0, sizeof inherited, &inherited) != 0) return;
     cpu_set_t set;
     CPU_ZERO(&set);
-    for (int i = 0; i < cores; ++i) CPU_SET(i, &set);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+        if (CPU_ISSET(cpu, &inherited)) CPU_SET(cpu, &set), ++taken;
     sched_setaffinity(0, sizeof set, &set);
+}
+
+// A folder of this process's own under the system's temporary folder, removed when the process ends,
+// so two benchmark runs at once never share data folders or media files.
+inline const std::string& PrivateTempDir() {
+    static const std::string dir = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvane-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("korvane bench: cannot make a temporary folder");
+            std::exit(1);
+        }
+        return pattern;
+    }();
+    static const struct Remover {
+        ~Remover() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } remover;
+    return dir;
 }
 
 struct ChildRun {
@@ -74,8 +100,7 @@ inline ChildRun RunChild(const std::vector<std::string>& args) {
 
 // A 720p30 H.264 + AAC clip made once per machine (like a typical 720p stream), `seconds` long.
 inline std::string Clip720(int seconds) {
-    const std::string dir = "/tmp/korvane-bench";
-    std::filesystem::create_directories(dir);
+    const std::string& dir = PrivateTempDir();
     const std::string path = dir + "/clip720p30-" + std::to_string(seconds) + "s.mp4";
     if (std::filesystem::exists(path)) return path;
     const std::string d = std::to_string(seconds);

@@ -21,14 +21,14 @@ public:
     // Renames the file to "<path>.<reason>-<UTC time>" (with "-2", "-3"... when that name is
     // taken), so that a file the program cannot use is kept instead of being overwritten later.
     // The new path, or none when the rename failed.
-    static std::optional<std::string> MoveAside(const std::string& path, std::string_view reason, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<std::string> MoveAside(const std::string& path, std::string_view reason, std::string* error = nullptr);
 
     // Removes the temporary files "<path>.tmp-XXXXXX" that WriteAtomically leaves behind when the
     // process dies in the middle of a write. Returns how many were removed.
     static int RemoveLeftoverTemporaries(const std::string& path);
 
     // Removes the file if it exists; false when it exists and cannot be removed.
-    static bool Remove(const std::string& path, std::string* error = nullptr);
+    [[nodiscard]] static bool Remove(const std::string& path, std::string* error = nullptr);
 };
 
 }  // namespace engine

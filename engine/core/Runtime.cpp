@@ -181,7 +181,11 @@ void Runtime::RefreshEnabledState(Behaviour* behaviour) {
 
 Runtime::AwakeBatch::AwakeBatch() { ++Runtime::I().awakeBatchDepth_; }
 
-Runtime::AwakeBatch::~AwakeBatch() {
+Runtime::AwakeBatch::~AwakeBatch() { Close(); }
+
+void Runtime::AwakeBatch::Close() {
+    if (closed_) return;
+    closed_ = true;
     Runtime& runtime = Runtime::I();
     if (--runtime.awakeBatchDepth_ == 0) runtime.CloseAwakeBatch();
 }
@@ -480,6 +484,9 @@ void Runtime::LoadPendingScene() {
     Time::MarkLevelLoaded();
     AwakeBatch batch;
     builder->second();
+    // A fault in an Awake (a layout without an element its component binds) leaves the frame as an
+    // exception with its message, rather than ending the process from the batch's destructor.
+    batch.Close();
 }
 
 }  // namespace engine

@@ -81,11 +81,20 @@ public:
         ~AwakeBatch();
         AwakeBatch(const AwakeBatch&) = delete;
         AwakeBatch& operator=(const AwakeBatch&) = delete;
+        // Closes the batch now, so that an exception thrown by an Awake reaches the caller (the
+        // destructor cannot pass it on).
+        void Close();
+
+    private:
+        bool closed_ = false;
     };
 
     // Scene and template registries (see SceneManager and Templates).
     std::map<std::string, std::function<void()>, std::less<>> sceneBuilders;
     std::map<std::string, std::function<GameObject*(Transform*)>, std::less<>> templateBuilders;
+    // Registries of the modules above the core, by module, kept per runtime like the two above so
+    // that a new runtime starts with none (the user interface keeps its layout component types here).
+    std::map<std::string, std::shared_ptr<void>, std::less<>> moduleRegistries;
     std::string activeSceneName;
     std::string pendingSceneName;
     bool sceneLoadPending = false;

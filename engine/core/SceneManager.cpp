@@ -1,5 +1,7 @@
 #include "engine/core/SceneManager.h"
 
+#include <stdexcept>
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -7,7 +9,10 @@
 namespace engine {
 
 void SceneManager::Register(std::string name, std::function<void()> builder) {
-    Runtime::I().sceneBuilders[std::move(name)] = std::move(builder);
+    auto& builders = Runtime::I().sceneBuilders;
+    if (builders.contains(name))
+        throw std::logic_error("the scene \"" + name + "\" is registered twice: register each scene once per run");
+    builders.emplace(std::move(name), std::move(builder));
 }
 
 bool SceneManager::IsRegistered(std::string_view name) {

@@ -12,6 +12,8 @@ class GameObject;
 // objects wake (all Awake and OnEnable before any Start).
 class SceneManager {
 public:
+    // Each name once per runtime: a second registration is a bug (std::logic_error), not a
+    // replacement, so two scenes can never silently claim one name.
     static void Register(std::string name, std::function<void()> builder);
     static bool IsRegistered(std::string_view name);
     static void LoadScene(std::string name);

@@ -7,7 +7,10 @@
 namespace engine {
 
 void Templates::Register(std::string name, Builder builder) {
-    Runtime::I().templateBuilders[std::move(name)] = std::move(builder);
+    auto& builders = Runtime::I().templateBuilders;
+    if (builders.contains(name))
+        throw std::logic_error("the template \"" + name + "\" is registered twice: register each template once per run");
+    builders.emplace(std::move(name), std::move(builder));
 }
 
 bool Templates::IsRegistered(std::string_view name) { return Runtime::I().templateBuilders.contains(name); }

@@ -13,6 +13,7 @@ class Transform;
 class Templates {
 public:
     using Builder = std::function<GameObject*(Transform* parent)>;
+    // Each name once per runtime: a second registration is a bug (std::logic_error), not a replacement.
     static void Register(std::string name, Builder builder);
     static bool IsRegistered(std::string_view name);
     // Throws std::logic_error for an unknown name: asking for a template nobody registered is a bug.

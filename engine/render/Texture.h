@@ -30,10 +30,6 @@ public:
     FilterMode filterMode = FilterMode::Bilinear;
     WrapMode wrapMode = WrapMode::Clamp;
 
-    // Owned by the render backend that uploaded the texture.
-    mutable uint32_t backendHandle = 0;
-    mutable uint64_t uploadedVersion = 0;
-
 private:
     int width_;
     int height_;

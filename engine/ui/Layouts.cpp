@@ -355,7 +355,14 @@ void Builder::Fill(const json& j, GameObject* go, const std::string& name) {
             const Layouts::Type* registered = Layouts::FindType(type);
             if (!registered) Fail(name, "unknown component type \"" + type + "\"");
             Component* added = registered->add(go);
-            if (registered->configure) registered->configure(added, c);
+            try {
+                if (registered->configure) registered->configure(added, c);
+            } catch (const LayoutError&) {
+                throw;
+            } catch (const std::exception& e) {
+                // A component's own reading of its entry names neither the layout nor the element.
+                Fail(name, "component \"" + type + "\": " + e.what());
+            }
         }
     }
     if (!j.value("active", true)) go->SetActive(false);
@@ -376,11 +383,14 @@ GameObject* Builder::Build(const json& document, Transform* parent) {
             root = Element(document["root"], parent, layout_);
             root->AddComponent<LayoutRoot>()->layoutName = layout_;
         }
-        // The root component comes last and wakes at once (unless a scene is being built), so
-        // that a binding fault in its Awake reaches the caller as a LayoutError.
+        // The root component comes last and wakes once it has read its settings (at once, unless a
+        // scene is being built), so that a binding fault in its Awake reaches the caller as a
+        // LayoutError.
+        Runtime::AwakeBatch rootBatch;
         Component* rootComponent = rootType_ ? rootType_->add(root) : nullptr;
         if (rootComponent && rootType_->configure && document.contains("settings"))
             rootType_->configure(rootComponent, document["settings"]);
+        rootBatch.Close();
         for (auto& bind : pending_) bind(rootComponent);
     } catch (...) {
         if (root) Object::Destroy(root);
@@ -392,8 +402,11 @@ GameObject* Builder::Build(const json& document, Transform* parent) {
 }  // namespace
 
 std::map<std::string, Layouts::Type, std::less<>>& Layouts::Types() {
-    static std::map<std::string, Type, std::less<>> types;
-    return types;
+    // Kept by the runtime, as its scenes and templates are: a new runtime registers its own.
+    using TypeMap = std::map<std::string, Type, std::less<>>;
+    std::shared_ptr<void>& slot = Runtime::I().moduleRegistries["Layouts"];
+    if (!slot) slot = std::make_shared<TypeMap>();
+    return *static_cast<TypeMap*>(slot.get());
 }
 
 bool Layouts::IsRegistered(std::string_view name) { return FindType(name) != nullptr; }

@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,7 @@ class Transform;
 // Builds user-interface trees from assets/layouts/<Name>.json (the schema is in that folder's
 // README.md). The file names the component class to put on the root; buttons, sliders and
 // input fields bind their events to that component's actions by name. Component classes and
-// their actions are registered once, before the first layout that names them:
+// their actions are registered once per runtime, before the first layout that names them:
 //
 //     Layouts::RegisterComponent<MessagePanel>("MessagePanel").Action("OnOk", &MessagePanel::OnOk);
 //
@@ -59,10 +60,14 @@ public:
         Type& type_;
     };
 
+    // Each name once per runtime: a second registration is a bug (std::logic_error), not a replacement.
     template <class T>
     static Registration<T> RegisterComponent(const std::string& name) {
-        Type& type = Types()[name];
-        type = Type{};
+        auto [entry, added] = Types().try_emplace(name);
+        if (!added)
+            throw std::logic_error("the layout component \"" + name +
+                                   "\" is registered twice: register each component once per run");
+        Type& type = entry->second;
         type.add = [](GameObject* go) -> Component* { return go->AddComponent<T>(); };
         return Registration<T>(type);
     }

@@ -8,9 +8,9 @@ namespace korvane {
 using engine::Application;
 using engine::SceneManager;
 
-void SearchWebScene::Load(bool showPanel, Game::Mode mode) {
-    showPlayModePanel = showPanel;
-    playModePanelMode = mode;
+void SearchWebScene::Load(bool showPlayModePanel, Game::Mode mode) {
+    showPanel = mode;
+    showPlayMode = showPlayModePanel;
     if (SceneManager::IsRegistered(sceneName)) {
         SceneManager::LoadScene(std::string(sceneName));
         return;

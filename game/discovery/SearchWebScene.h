@@ -18,9 +18,11 @@ public:
     static void Load(bool showPlayModePanel, Game::Mode mode);
     static void SetExitWithoutHub(std::function<void(Game::Mode)> handler);
 
-    // What the hub reads when it starts.
-    static inline bool showPlayModePanel = false;
-    static inline Game::Mode playModePanelMode = Game::Mode::None;
+    // What the hub reads when it starts: whether to open the play-mode panel, and on which mode's
+    // page. They live for the run, as the hub's own state does, and are not saved: they describe how
+    // the last scene left, not a setting.
+    static inline bool showPlayMode = false;
+    static inline Game::Mode showPanel = Game::Mode::None;
 
 private:
     static inline std::function<void(Game::Mode)> exitWithoutHub_;

@@ -23,9 +23,9 @@ struct BeatFavDis {
     bool IsInHistory(std::string_view bid) const;
     // Disliking moves the beat to the front of the dislikes and out of the favourites; SetFavorites
     // is the same with the roles swapped. Each stores and saves; false when saving failed.
-    bool SetDislikes(std::string_view bid, bool dislike);
-    bool SetFavorites(std::string_view bid, bool like);
-    bool AddHistory(std::string_view bid);
+    [[nodiscard]] bool SetDislikes(std::string_view bid, bool dislike);
+    [[nodiscard]] bool SetFavorites(std::string_view bid, bool like);
+    [[nodiscard]] bool AddHistory(std::string_view bid);
 
     template<class Self, class Visit>
     static void Fields(Self& self, Visit&& visit) {
@@ -36,7 +36,7 @@ struct BeatFavDis {
 
 private:
     static void Mark(std::vector<std::string>& chosen, std::vector<std::string>& opposite, std::string_view bid, bool on);
-    bool Store() const;
+    [[nodiscard]] bool Store() const;
 };
 
 }  // namespace korvane

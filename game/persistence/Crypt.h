@@ -14,7 +14,7 @@ class Crypt {
 public:
     // Keeps the first 16 characters of `key16` as the key. False, and the key unchanged, when it
     // has fewer than 16 or they are not ASCII.
-    static bool SetKey16(std::string_view key16);
+    [[nodiscard]] static bool SetKey16(std::string_view key16);
     // Back to the build's default key (a fresh process; for tests).
     static void UseDefaultKey();
 

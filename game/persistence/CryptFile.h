@@ -27,7 +27,7 @@ public:
     // Renames a file that cannot be used to "<path>.unreadable-<UTC time>" so that nothing
     // overwrites it, with a warning that names the kept file. False (with an error line) when
     // the rename failed.
-    static bool KeepAside(const std::string& path, std::string_view problem);
+    [[nodiscard]] static bool KeepAside(const std::string& path, std::string_view problem);
 };
 
 }  // namespace korvane

@@ -22,11 +22,11 @@ struct HistoryFavorite {
     // Moves the video to the front of the history. Entries beyond 30 are dropped, and the record
     // of a dropped video that is not a favourite is removed from the store (its sheet file goes
     // when that video's record is next saved). Stores and saves; false when saving failed.
-    bool AddHistory(std::string_view vid);
+    [[nodiscard]] bool AddHistory(std::string_view vid);
     // Liking moves the video to the front of the favourites; un-liking removes it and deletes its
     // record and sheet unless it is in the history. Favourites beyond 30 are dropped, deleting
     // the record of each that is not in the history. Stores and saves.
-    bool SetFavorite(std::string_view vid, bool like);
+    [[nodiscard]] bool SetFavorite(std::string_view vid, bool like);
 
     template<class Self, class Visit>
     static void Fields(Self& self, Visit&& visit) {
@@ -35,7 +35,7 @@ struct HistoryFavorite {
     }
 
 private:
-    bool Store() const;
+    [[nodiscard]] bool Store() const;
 };
 
 }  // namespace korvane

@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/session/Note.h"
+#include "game/sheet/Note.h"
+#include "game/sheet/SheetText.h"
 
 namespace korvane {
 
@@ -47,32 +48,25 @@ struct VideoNotesData {
     // deletes it when the sheet is blank). Afterwards csvNotes is empty, unless the sheet file
     // could not be written. False when a file could not be written; nothing is written without
     // an id.
-    bool Save();
+    [[nodiscard]] bool Save();
     // Removes the record, saves the store and deletes the sheet file.
-    static bool Delete(std::string_view vid);
+    [[nodiscard]] static bool Delete(std::string_view vid);
     // Keeps only the record's vid, title, sec and description; results and sheet are gone.
-    static bool Reset(std::string_view vid);
+    [[nodiscard]] static bool Reset(std::string_view vid);
 
     static VideoNotesData LoadEdit();
-    bool SaveEdit() const;
-    static bool DeleteEdit();
+    [[nodiscard]] bool SaveEdit() const;
+    [[nodiscard]] static bool DeleteEdit();
     static bool IsThereEditData();
 
     bool HasNotes() const { return !csvNotes.empty(); }
-    // The sheet's length in seconds (the time of its final Terminate), or -1 when the sheet is
-    // absent, unreadable, empty, does not end in Terminate or is shorter than minBeatSec.
+    // SheetText's measures of csvNotes, with the shortest valid sheet MasterData::minBeatSec.
     float GetDuration() const;
-    // Density 0 to 1: (taps and longs, plus meta / 8 + 1 for each Trace with a meta) per second
-    // of the duration, times 0.25; -1 when the duration is.
     float GetLevel() const;
 
-    // The sheet text: per record its six integers each followed by ",", then two spaces; the
-    // first Terminate is the last record written.
-    static std::string GetCSVFromNotes(std::span<const Note> notes);
-    // The records of a sheet text: the text is split at every ",", each six pieces are one
-    // record (left-over pieces are ignored) and each piece must be a 32-bit integer with optional
-    // white space around it. None (with a debug line) when any piece fails.
-    static std::optional<std::vector<Note>> GetNotesFromCSV(std::string_view csv);
+    // The sheet text (SheetText's reader and writer, under the record's names).
+    static std::string GetCSVFromNotes(std::span<const Note> notes) { return SheetText::GetCSVFromNotes(notes); }
+    static std::optional<std::vector<Note>> GetNotesFromCSV(std::string_view csv) { return SheetText::GetNotesFromCSV(csv); }
 
     template<class Self, class Visit>
     static void Fields(Self& self, Visit&& visit) {

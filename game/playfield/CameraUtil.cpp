@@ -2,6 +2,7 @@
 
 #include "engine/app/Screen.h"
 #include "game/playfield/ExRand.h"
+#include "game/session/MultiTouch.h"
 
 namespace korvane {
 
@@ -35,6 +36,7 @@ void CameraUtil::Start() {
     }
     I = this;
     main = Camera::main();
+    MultiTouch::camera = main;
     if (main) {
         p = main->transform()->position();
         q = main->transform()->rotation();
@@ -59,6 +61,7 @@ void CameraUtil::OnDestroy() {
     if (I == this) {
         I = nullptr;
         main = nullptr;
+        MultiTouch::camera = nullptr;
     }
 }
 

@@ -19,7 +19,7 @@ public:
 
     static inline float resolutionScale = -1;
     static inline CameraUtil* I = nullptr;
-    static inline Camera* main = nullptr;
+    static inline Camera* main = nullptr;            // also the camera of the session's touch queries (MultiTouch)
     static inline Vector3 p;                          // base position
     static inline Quaternion q;                       // base rotation
     static inline Vector3 pOffset;                    // decays to zero

@@ -2,7 +2,7 @@
 
 #include "game/playfield/CameraUtil.h"
 #include "game/playfield/CrazyGrid.h"
-#include "game/playfield/ExMath.h"
+#include "game/sheet/ExMath.h"
 
 namespace korvane {
 

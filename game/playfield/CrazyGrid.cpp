@@ -2,7 +2,7 @@
 
 #include "engine/core/NumberText.h"
 #include "game/playfield/CameraUtil.h"
-#include "game/playfield/ExMath.h"
+#include "game/sheet/ExMath.h"
 
 namespace korvane {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/playfield/GMXNotes.h"
-#include "game/playfield/Rand.h"
 #include "game/session/GameBehaviour.h"
+#include "game/sheet/Rand.h"
 
 namespace korvane {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Templates.h"
 #include "game/playfield/CameraUtil.h"
-#include "game/playfield/Rand.h"
+#include "game/sheet/Rand.h"
 
 namespace korvane {
 

@@ -2,11 +2,26 @@
 
 #include "engine/core/NumberText.h"
 #include "game/playfield/GuideTap.h"
+#include "game/services/JpEnTextSet.h"
 #include "game/session/Game.h"
 
 namespace korvane {
 
 int EvalText::Combo() { return Game::I && Game::I->resultPoints ? Game::I->resultPoints->combo : 0; }
+
+void EvalText::Awake() {
+    if (!hud) return;
+    constexpr std::array<std::string_view, 4> evalNames = {"textEvalMiss", "textEvalGood", "textEvalGreat",
+                                                           "textEvalPerfect"};
+    for (size_t i = 0; i < evalNames.size(); ++i) textEvals[i] = hud->FindChild<Text>(evalNames[i]);
+    textPlayCombo = hud->FindChild<Text>("textPlayCombo");
+    textPlayScore = hud->FindChild<Text>("textPlayScore");
+    guideTap = hud->FindChild<GuideTap>("GuideTap");
+    guideHold = hud->FindChild<GuideTap>("GuideHold");
+    // The tap guide says what a hit is in this play's tap mode.
+    const auto* wordings = hud->FindChild<JpEnTextSet>("GuideTap");
+    hud->FindChild<Text>("GuideTap")->text = wordings->Get(Game::GetDirectTap() ? "Direct" : "Anywhere");
+}
 
 void EvalText::Start() {
     if (textPlayCombo) textPlayCombo->SetEnabled(false);

@@ -6,7 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "game/playfield/ExRand.h"
-#include "game/playfield/Rand.h"
+#include "game/sheet/Rand.h"
 
 namespace korvane {
 

@@ -7,10 +7,10 @@
 #include "game/playfield/ESqueeze.h"
 #include "game/playfield/GMXGround.h"
 #include "game/playfield/GMXNotes.h"
-#include "game/playfield/Rand.h"
 #include "game/session/Game.h"
 #include "game/session/GameNotes.h"
 #include "game/session/MultiTouch.h"
+#include "game/sheet/Rand.h"
 
 namespace korvane {
 

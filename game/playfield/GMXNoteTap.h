@@ -9,7 +9,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/Engine.h"
-#include "game/session/Note.h"
+#include "game/sheet/Note.h"
 
 namespace korvane {
 

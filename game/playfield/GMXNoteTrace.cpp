@@ -7,13 +7,13 @@
 #include "engine/core/Templates.h"
 #include "game/playfield/CameraUtil.h"
 #include "game/playfield/EvalText.h"
-#include "game/playfield/ExMath.h"
 #include "game/playfield/GMXGround.h"
 #include "game/playfield/GMXNotes.h"
-#include "game/playfield/Rand.h"
 #include "game/services/VibManager.h"
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
+#include "game/sheet/ExMath.h"
+#include "game/sheet/Rand.h"
 
 namespace korvane {
 
@@ -239,7 +239,9 @@ bool GMXNoteTrace::CheckTap() {
 }
 
 void GMXNoteTrace::ShowHoldGuide() const {
-    if (EvalText* text = SessionNotes().evalText) text->ShowHoldGuide();
+    // The evaluation text of the playfield that takes this play's evaluations.
+    const auto* playfield = dynamic_cast<const GMXNotes*>(&SessionNotes());
+    if (EvalText* text = playfield ? playfield->evalText : nullptr) text->ShowHoldGuide();
 }
 
 Note::Eval GMXNoteTrace::TraceEval(Note::Eval first, float holdRatio) {

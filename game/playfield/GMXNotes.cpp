@@ -2,12 +2,12 @@
 
 #include <cassert>
 
-#include "engine/input/Input.h"
 #include "engine/core/NumberText.h"
+#include "engine/input/Input.h"
 #include "game/playfield/CameraUtil.h"
 #include "game/playfield/CrazyCam.h"
 #include "game/playfield/CrazyGrid.h"
-#include "game/playfield/ExMath.h"
+#include "game/playfield/EvalText.h"
 #include "game/playfield/GMXNoteAccel.h"
 #include "game/playfield/GMXNoteFall.h"
 #include "game/playfield/GMXNoteJump.h"
@@ -16,6 +16,7 @@
 #include "game/playfield/GMXNoteTrace.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/MultiTouch.h"
+#include "game/sheet/ExMath.h"
 
 namespace korvane {
 
@@ -85,6 +86,7 @@ void GMXNotes::Initialize(std::string_view csvNotes, std::function<void()> _acti
     const bool analyzePlay = Game::I && Game::I->analyzePlay;
     Debug::Log(std::string("GMXNotes.Initialize() analyzePlay ") + (analyzePlay ? "True" : "False"));
     GameNotes::Initialize(csvNotes, std::move(_actionFinish));
+    evalText = GetComponent<EvalText>();
 
     level_ = Game::GetLevel();
     mode_ = Game::GetGameMode();
@@ -100,6 +102,17 @@ void GMXNotes::Initialize(std::string_view csvNotes, std::function<void()> _acti
     playNotesIndex = notesIndex;
     if (crazyGrid) crazyGrid->Initialize(this, notes);
     if (crazyCam) crazyCam->Initialize(this, notes);
+}
+
+void GMXNotes::ShowEvaluation(Note::Eval eval, bool comboBroken) {
+    if (comboBroken) CameraUtil::ShakeM();
+    if (evalText) evalText->Show(eval);
+}
+
+void GMXNotes::ContinueDestroyEvaluatedNotes() {
+    GameNotes::ContinueDestroyEvaluatedNotes();
+    for (GameObject* object : GameObject::FindGameObjectsWithTag("Note"))
+        if (auto* note = object->GetComponent<GMXNoteTap>()) note->ContinueDestroyEvaluatedNote();
 }
 
 void GMXNotes::Update() {

@@ -9,14 +9,15 @@
 #include "engine/math/Vector2Int.h"
 #include "engine/math/Vector3.h"
 #include "game/playfield/GMXNoteTap.h"
-#include "game/playfield/Rand.h"
 #include "game/session/Game.h"
 #include "game/session/GameNotes.h"
+#include "game/sheet/Rand.h"
 
 namespace korvane {
 
 class CrazyCam;
 class CrazyGrid;
+class EvalText;
 class GMXGround;
 class GMXNoteTrace;
 
@@ -53,6 +54,7 @@ public:
     GMXGround* gmxGround = nullptr;
     CrazyGrid* crazyGrid = nullptr;
     CrazyCam* crazyCam = nullptr;
+    EvalText* evalText = nullptr;  // on the playfield's object, found by Initialize
 
     float noteSpeed = speedLevel[0];
     // Slot i holds the live note made for sheet entry i.
@@ -63,6 +65,7 @@ public:
     float screenTouchableRadius = 0;  // pixels
 
     void Initialize(std::string_view csvNotes, std::function<void()> _actionFinish) override;
+    void ContinueDestroyEvaluatedNotes() override;
 
     Transform* GMXGrid(int x, int y) const { return GMXGrid(GetGridIndex(x, y)); }
     Transform* GMXGrid(int gridIndex) const;
@@ -97,6 +100,9 @@ public:
 
     void Update() override;
     void LateUpdate() override;
+
+protected:
+    void ShowEvaluation(Note::Eval eval, bool comboBroken) override;
 
 private:
     GMXNoteTap* Slot(int index) const;

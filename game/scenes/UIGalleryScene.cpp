@@ -22,6 +22,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutBehaviour.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutRoot.h"
 #include "engine/ui/Layouts.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -33,18 +34,36 @@ namespace korvane {
 
 namespace {
 
-// The layout's controller: counts presses, shows the slider's value and greets the typed name.
+// The layout's controller: counts presses, shows the slider's value and greets the typed name. Its
+// wordings (both languages side by side, as the gallery shows them) and the list's rows come from
+// the layout's settings; "{}" in a wording stands for the number or the name.
 class UIGallery : public LayoutBehaviour {
 public:
+    std::string pressedText;
+    std::string askNameText;
+    std::string greetingText;
+    std::vector<std::string> listTitles;
+
+    static void Register() {
+        Layouts::RegisterComponent<UIGallery>("UIGallery")
+            .Action("OnPress", &UIGallery::OnPress)
+            .ValueAction("OnVolume", &UIGallery::OnVolume)
+            .TextAction("OnNameEntered", &UIGallery::OnNameEntered)
+            .Configure([](UIGallery& self, const nlohmann::json& j) {
+                self.pressedText = j.at("pressed").get<std::string>();
+                self.askNameText = j.at("askName").get<std::string>();
+                self.greetingText = j.at("greeting").get<std::string>();
+                self.listTitles = j.at("listTitles").get<std::vector<std::string>>();
+            });
+    }
+
     void Awake() override {
         textCount = FindChild<Text>("textCount");
         textVolume = FindChild<Text>("textVolume");
         textGreeting = FindChild<Text>("textGreeting");
         auto* content = FindChild<RectTransform>("ListContent");
-        const char* titles[] = {"Opening", "夜明けのビート", "Night drive", "春の風", "Skyline", "桜並木", "Afterglow",
-                                "星の海", "Final lap", "アンコール"};
         int index = 1;
-        for (const char* title : titles) {
+        for (const std::string& title : listTitles) {
             GameObject* row = GameObject::CreateWith<RectTransform>(fmt::format("ListItem{}", index), content);
             auto* image = row->AddComponent<Image>();
             image->sprite = ProceduralSprites::RoundedRect(32, 10);
@@ -66,11 +85,11 @@ public:
 
     void OnPress() {
         ++presses;
-        textCount->text = fmt::format("Pressed {} times / {}回押しました", presses, presses);
+        textCount->text = fmt::format(fmt::runtime(pressedText), presses);
     }
     void OnVolume(float value) { textVolume->text = fmt::format("{}%", int(value)); }
     void OnNameEntered(const std::string& name) {
-        textGreeting->text = name.empty() ? "Type a name and press Return" : "Hello, " + name + " さん!";
+        textGreeting->text = name.empty() ? askNameText : fmt::format(fmt::runtime(greetingText), name);
     }
 
     Text* textCount = nullptr;
@@ -104,10 +123,15 @@ public:
 };
 
 // Keeps a camera's viewport on a user-interface element, so the view sits in the layout however the
-// canvas is scaled or letter-boxed.
+// canvas is scaled or letter-boxed. The scene sets the layout; the element is bound by name on waking.
 class ViewportOnElement : public Behaviour {
 public:
+    LayoutRoot* layout = nullptr;
+    std::string elementName;
     Ref<RectTransform> element;
+    void Awake() override {
+        if (layout) element = layout->FindChild<RectTransform>(elementName);
+    }
     void LateUpdate() override {
         auto* camera = GetComponent<Camera>();
         if (!camera || !element || Screen::width() <= 0 || Screen::height() <= 0) return;
@@ -234,19 +258,16 @@ void BuildScene() {
     canvas->sortingOrder = 1;
     canvas->scaleMode = CanvasScaleMode::Fit;  // letter-boxed in windows of another shape
     GameObject* layout = Layouts::Instantiate("UIGallery", canvasObject->transform());
-    sideObject->AddComponent<ViewportOnElement>()->element =
-        layout->transform()->Find("SideView")->gameObject()->transformAs<RectTransform>();
+    auto* viewport = sideObject->AddComponent<ViewportOnElement>();
+    viewport->layout = layout->GetComponent<LayoutRoot>();
+    viewport->elementName = "SideView";
 }
 
 }  // namespace
 
 void RegisterUIGalleryScene() {
-    if (!Layouts::IsRegistered("UIGallery"))
-        Layouts::RegisterComponent<UIGallery>("UIGallery")
-            .Action("OnPress", &UIGallery::OnPress)
-            .ValueAction("OnVolume", &UIGallery::OnVolume)
-            .TextAction("OnNameEntered", &UIGallery::OnNameEntered);
-    if (!SceneManager::IsRegistered("UIGallery")) SceneManager::Register("UIGallery", BuildScene);
+    UIGallery::Register();
+    SceneManager::Register("UIGallery", BuildScene);
 }
 
 }  // namespace korvane

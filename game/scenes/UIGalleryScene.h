@@ -10,6 +10,7 @@ namespace korvane {
 // (disc, ring, additive glow, diamond, square), two lines and a turning cube mesh; a second camera
 // showing them from the side in a small viewport; and a moving picture on a RawImage drawn
 // behind the 3D scene, the way a play shows its video.
+// The scene and its layout component; RegisterScenes calls it.
 void RegisterUIGalleryScene();
 
 }  // namespace korvane

@@ -42,8 +42,8 @@ void FeverGauge::UpdateAverageFever() {
 
 void FeverGauge::Awake() {
     if (!slider) slider = GetComponent<Slider>();
-    if (!backImage) backImage = FindChild<Image>("Background");
-    if (!fillImage) fillImage = FindChild<Image>("Fill");
+    if (!backImage) backImage = FindOptional<Image>("Background");
+    if (!fillImage) fillImage = FindOptional<Image>("Fill");
 }
 
 void FeverGauge::Update() {

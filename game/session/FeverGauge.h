@@ -3,15 +3,16 @@
 #include <functional>
 
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutBehaviour.h"
 #include "engine/ui/Slider.h"
 #include "game/Engine.h"
-#include "game/session/Note.h"
+#include "game/sheet/Note.h"
 
 namespace korvane {
 
 // The gauge of a play: the mean of the ten latest evaluations, scaled so that it is empty at the
 // level's limit. A miss on an empty gauge ends the game. Above three quarters the play is in fever.
-class FeverGauge : public Behaviour {
+class FeverGauge : public LayoutBehaviour {
 public:
     static constexpr int ringSize = 10;
     // By Game.Level: the mean evaluation (0 to 1) at which the gauge is empty.

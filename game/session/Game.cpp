@@ -4,12 +4,14 @@
 #include "engine/core/TextUtil.h"
 #include <algorithm>
 
+#include "engine/ui/LayoutRoot.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/MasterData.h"
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
+#include "game/services/JpEnTextSet.h"
 #include "game/services/Util.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/GameBehaviour.h"
@@ -63,7 +65,22 @@ int Game::VidHashKey(std::string_view vid) {
     return static_cast<int>(h & 0x7FFFFFFFu);
 }
 
-void Game::Awake() { I = this; }
+void Game::Awake() {
+    I = this;
+    BindHuds();
+}
+
+void Game::BindHuds() {
+    for (LayoutRoot* hud : huds) {
+        if (!hud) continue;
+        if (!tubeSlider) tubeSlider = hud->FindOptional<Slider>("tubeSlider");
+        if (!textRemainingTime) textRemainingTime = hud->FindOptional<Text>("textRemainingTime");
+        if (!textProgressTime) textProgressTime = hud->FindOptional<Text>("textProgressTime");
+        if (!textLevel && (textLevel = hud->FindOptional<Text>("textLevel")))
+            modeCaptions = hud->FindChild<JpEnTextSet>("textLevel");
+        if (!feverGauge) feverGauge = hud->FindOptional<FeverGauge>("FeverGauge");
+    }
+}
 
 void Game::OnDestroy() {
     if (I == this) I = nullptr;
@@ -97,8 +114,9 @@ void Game::StartPlay() {
     auto playVideo = [this, &vid](bool analyze) {
         if (tubePlayer) tubePlayer->PlayVideo(vid, analyze);
     };
-    auto caption = [this](const char* jp, const char* en) {
-        if (textLevel) textLevel->text = Util::JpEn(jp, en);
+    // The modes that are not a plain play name themselves on the caption (the wordings are the HUD's).
+    auto caption = [this](Mode captioned) {
+        if (textLevel && modeCaptions) textLevel->text = modeCaptions->Get(ToString(captioned));
     };
     auto writeAutoPlay = [](int value) {
         EJSaveData::SetInt(SaveKey::autoPlay, value);
@@ -122,20 +140,20 @@ void Game::StartPlay() {
             return;
         case Mode::EditPlay:
             writeAutoPlay(0);
-            caption("テストプレイ", "Test Play");
+            caption(Mode::EditPlay);
             gameNotes->Initialize(VideoNotesData::LoadEdit().csvNotes, [this] { SetFinish(); });
             resultPoints.emplace();
             playVideo(false);
             return;
         case Mode::Edit:
             writeAutoPlay(0);
-            caption("ツクル", "Create");
+            caption(Mode::Edit);
             gameNotes->Initialize({}, [this] { SetFinishEdit(); });
             playVideo(false);
             return;
         case Mode::EditStep:
             writeAutoPlay(1);
-            caption("ステップ編集", "Step Edit");
+            caption(Mode::EditStep);
             gameNotes->Initialize(VideoNotesData::LoadEdit().csvNotes, [this] { SetFinishEditStep(); });
             resultPoints.emplace();
             playVideo(false);

@@ -5,12 +5,14 @@
 #include <string>
 #include <string_view>
 #include <functional>
+#include <vector>
 
 #include "game/Engine.h"
 #include "game/session/PlayClock.h"
 #include "game/session/ResultPoints.h"
 
 namespace engine {
+class LayoutRoot;
 class Slider;
 class Text;
 }  // namespace engine
@@ -19,13 +21,15 @@ namespace korvane {
 
 class FeverGauge;
 class GameNotes;
+class JpEnTextSet;
 class PlayGameScene;
 class TubePlayer;
 class UIExButtonState;
 
 // The controller of one play. This part holds the session's enumerations, the readers of the session
 // settings the starting screen left in the save store, the play clock and the state the playfield
-// reads; the scene sets `clock`, `gameNotes` and `feverGauge`.
+// reads; the scene sets `clock`, `gameNotes` and `huds`, and the Game binds its labels, slider and
+// fever gauge from those layouts by name when it wakes.
 class Game : public Behaviour {
 public:
     enum class Type : int32_t { GDV = 0, GMX = 1, Total = 2 };
@@ -42,13 +46,17 @@ public:
     // The scene's video clock; it lives as long as the scene.
     PlayClock* clock = nullptr;
     TubePlayer* tubePlayer = nullptr;  // the clock of a real play (also `clock`); absent in logic tests
-    Slider* tubeSlider = nullptr;              // optional progress bar, 0 to 1
-    Text* textRemainingTime = nullptr;         // optional
-    Text* textProgressTime = nullptr;          // optional: elapsed / total
-    Text* textLevel = nullptr;                 // optional: level and tap-mode caption
+    // The layouts the play shows on (the session's HUD, the playfield's). Every element the Game
+    // binds from them is optional, found in the first layout that has it: the editor scenes show fewer.
+    std::vector<LayoutRoot*> huds;
+    Slider* tubeSlider = nullptr;              // "tubeSlider": progress bar, 0 to 1
+    Text* textRemainingTime = nullptr;         // "textRemainingTime"
+    Text* textProgressTime = nullptr;          // "textProgressTime": elapsed / total
+    Text* textLevel = nullptr;                 // "textLevel": level and tap-mode caption
+    JpEnTextSet* modeCaptions = nullptr;       // on "textLevel": the captions by mode, required with it
     GameNotes* gameNotes = nullptr;
     PlayGameScene* scene = nullptr;
-    FeverGauge* feverGauge = nullptr;  // optional
+    FeverGauge* feverGauge = nullptr;  // "FeverGauge"
     UIExButtonState* btnPlayTouch = nullptr;  // optional
     Transform* uiRoot = nullptr;       // where the play-flow panels are made
     int remainingSec = -1;
@@ -105,6 +113,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void BindHuds();
     void StartPlay();
     void UpdateProgress();
 };

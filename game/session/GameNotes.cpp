@@ -2,8 +2,6 @@
 
 #include "engine/core/NumberText.h"
 #include "game/persistence/VideoNotesData.h"
-#include "game/playfield/EvalText.h"
-#include "game/playfield/GMXNoteTap.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/Game.h"
 
@@ -44,7 +42,6 @@ void GameNotes::Initialize(std::string_view csvNotes, std::function<void()> _act
     } else {
         notes = std::make_shared<std::vector<Note>>(maxNoteCount);
     }
-    evalText = GetComponent<EvalText>();
     const Game::Level level = Game::GetLevel();
     if (!LimiterOf(level, noteLvlLimiter)) Debug::Log(ToString(level));
 }
@@ -72,15 +69,17 @@ const Note& GameNotes::NoteAt(int index) const {
 
 void GameNotes::SetEvaluation(Note::Eval eval, float extraRate) {
     Game* game = Game::I;
-    if (game && game->resultPoints) game->resultPoints->Add(eval, extraRate);
-    if (evalText) evalText->Show(eval);
+    bool comboBroken = false;
+    if (game && game->resultPoints) {
+        comboBroken = eval == Note::Eval::Miss && game->resultPoints->combo > 0;
+        game->resultPoints->Add(eval, extraRate);
+    }
+    ShowEvaluation(eval, comboBroken);
     if (game && game->feverGauge) game->feverGauge->AddEval(eval);
 }
 
 void GameNotes::ContinueDestroyEvaluatedNotes() {
     Debug::Log("ContinueDestroyEvaluatedNotes");
-    for (GameObject* object : GameObject::FindGameObjectsWithTag("Note"))
-        if (auto* note = object->GetComponent<GMXNoteTap>()) note->ContinueDestroyEvaluatedNote();
 }
 
 }  // namespace korvane

@@ -1,32 +1,25 @@
 #pragma once
 #include <functional>
-#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "game/Engine.h"
-#include "game/session/Note.h"
+#include "game/sheet/Note.h"
+#include "game/sheet/NoteArray.h"
 
 namespace korvane {
 
-class EvalText;
-
-// The sheet of a play, shared with whoever produces it: the beat generator keeps writing into the
-// array it hands over, so readers must not keep references to entries across frames.
-using NoteArray = std::shared_ptr<std::vector<Note>>;
-
 // Base of every playfield that owns a beat sheet during a play: the sheet, the next entry to
 // schedule, the level's limiter, the end callback and the hand-over of evaluations to the tallies,
-// the evaluation text and the fever gauge.
+// the playfield's own presentation (ShowEvaluation) and the fever gauge.
 class GameNotes : public Behaviour {
 public:
     // Capacity of a sheet in play; the playfield keeps one note slot per entry.
-    static constexpr int maxNoteCount = 8192;
+    static constexpr int maxNoteCount = noteArrayCapacity;
 
     Transform* videoRect = nullptr;  // the video's screen rectangle (set in the scene)
     NoteArray notes;
     int notesIndex = 0;
-    EvalText* evalText = nullptr;
     int noteLvlLimiter = 0;  // entries with a lvl below it are played
     std::function<void()> actionFinish;
 
@@ -36,10 +29,11 @@ public:
     virtual void Initialize(std::string_view csvNotes, std::function<void()> _actionFinish);
     // The beat generator hands over its growing array.
     void SetNotes(NoteArray newNotes) { notes = std::move(newNotes); }
-    // Tallies, evaluation text and fever gauge, in this order (the gauge may end the game).
+    // Tallies, the playfield's presentation and fever gauge, in this order (the gauge may end the game).
     void SetEvaluation(Note::Eval eval, float extraRate);
-    // On continue after game over: notes already judged vanish, waiting notes stay.
-    void ContinueDestroyEvaluatedNotes();
+    // On continue after game over: notes already judged vanish, waiting notes stay (the playfield's
+    // notes; the base only logs).
+    virtual void ContinueDestroyEvaluatedNotes();
 
     // The sheet entry at `index` as the playfield plays it: an entry past the end of the array reads as
     // an unfilled one (type None), and an array longer than maxNoteCount is cut to its first
@@ -49,6 +43,11 @@ public:
 
     // The playfield's bound on a loaded sheet (see NoteAt).
     static void BoundSheet(std::vector<Note>& sheet);
+
+protected:
+    // The playfield's presentation of an evaluation handed over by SetEvaluation, after the tallies
+    // took it: its evaluation text, and the camera shake when a miss broke a combo.
+    virtual void ShowEvaluation(Note::Eval /*eval*/, bool /*comboBroken*/) {}
 
 private:
     mutable Note boundTerminate_;

@@ -2,10 +2,10 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Layouts.h"
-#include "game/discovery/SearchWebScene.h"
 #include "game/services/Util.h"
 #include "game/session/Game.h"
 #include "game/session/GetReadyPanel.h"
+#include "game/session/PlayGameScene.h"
 #include "game/video/TubePlayer.h"
 
 namespace korvane {
@@ -49,7 +49,7 @@ void GameOverPanel::Continue() {
 
 void GameOverPanel::OnExit() {
     if (Game::I) Game::I->Pause(false);
-    SearchWebScene::Load(true, Game::GetGameMode());
+    PlayGameScene::LoadHub(true, Game::GetGameMode());
 }
 
 }  // namespace korvane

@@ -23,7 +23,7 @@ void LoadingPanel::Awake() {
     slider = FindChild<Slider>("slider");
     btnCancel = FindChild<Button>("btnCancel");
     btnPlay = FindChild<Button>("btnPlay");
-    btnPlay05 = Component::FindChild<Button>("btnPlay05");
+    btnPlay05 = FindOptional<Button>("btnPlay05");
     textPercentage->text = "0%";
     slider->SetValueWithoutNotify(0);
     btnPlay->gameObject()->SetActive(false);

@@ -1,12 +1,12 @@
 #include "game/session/MultiTouch.h"
 
 #include "engine/input/Input.h"
-#include "game/playfield/CameraUtil.h"
+#include "engine/render/Camera.h"
+#include "game/Engine.h"
 
 namespace korvane {
 
 bool MultiTouch::Check(bool press, Vector3 wp, float r) {
-    Camera* camera = CameraUtil::main;
     if (!camera) return false;
     const Vector2 s = camera->WorldToScreenPoint(wp);
     const Vector2 e = camera->WorldToScreenPoint(wp + camera->transform()->right() * r);
@@ -20,12 +20,10 @@ bool MultiTouch::Check(bool press, Vector3 wp, float r) {
 }
 
 Vector2 MultiTouch::WorldToScreen(Vector3 wp) {
-    Camera* camera = CameraUtil::main;
     return camera ? Vector2(camera->WorldToScreenPoint(wp)) : Vector2();
 }
 
 Vector2 MultiTouch::ScreenToWorld(Vector2 sp) {
-    Camera* camera = CameraUtil::main;
     if (!camera) return {};
     const Vector3 world = camera->ScreenToWorldPoint(Vector3(sp.x, sp.y, 0));
     const Vector3 origin = camera->transform()->position();

@@ -6,11 +6,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layouts.h"
 #include "engine/ui/Text.h"
-#include "game/discovery/SearchWebScene.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
+#include "game/session/PlayGameScene.h"
 
 namespace korvane {
 
@@ -49,7 +49,7 @@ void PausePanel::OnPlayContinue() {
 }
 
 void PausePanel::OnExit() {
-    SearchWebScene::Load(true, Game::GetGameMode());
+    PlayGameScene::LoadHub(true, Game::GetGameMode());
     Close();
 }
 

@@ -3,7 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
-#include "game/discovery/SearchWebScene.h"
+#include "engine/ui/LayoutRoot.h"
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/LoadingPanel.h"
@@ -14,9 +14,19 @@ namespace korvane {
 
 void PlayGameScene::Load() { SceneManager::LoadScene(std::string(Game::GetPlayGameSceneName())); }
 
+void PlayGameScene::LoadHub(bool showPlayModePanel, Game::Mode mode) {
+    if (loadHub) {
+        loadHub(showPlayModePanel, mode);
+        return;
+    }
+    Debug::LogError("PlayGameScene: no way back to the hub was set; quitting");
+    Application::Quit();
+}
+
 void PlayGameScene::Awake() {
     Application::SetTargetFrameRate(60);
     Application::SetScreenMaySleep(false);
+    if (hud) btnPause = hud->FindChild<Button>("btnPause");
     if (loadingPanel) loadingPanel->Initialize([this] { OnCancelLoading(); });
     if (btnPause) btnPause->onClick.AddListener([this] { OnPause(); });
     pauseRelativePanels = {Ref<Behaviour>(loadingPanel.get()), Ref<Behaviour>(pausePanel.get())};
@@ -36,7 +46,7 @@ void PlayGameScene::OnResume() {
     if (Game::I) Game::I->Pause(anyActive);
 }
 
-void PlayGameScene::OnCancelLoading() { SearchWebScene::Load(true, Game::GetGameMode()); }
+void PlayGameScene::OnCancelLoading() { LoadHub(true, Game::GetGameMode()); }
 
 void PlayGameScene::SetBackground(bool background) {
     if (background == _isBackground) return;

@@ -6,7 +6,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layouts.h"
 #include "engine/ui/Text.h"
-#include "game/discovery/SearchWebScene.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
 #include "game/services/Util.h"
@@ -192,7 +191,7 @@ void ResultPanel::ResultNextAskReview() {
 void ResultPanel::ResultNextToLoadMenu() {
     EJSaveData::AddInt(resultPoints.score, SaveKey::totalPoints);
     (void)EJSaveData::Save();  // a failed save is logged by the store
-    SearchWebScene::Load(true, Game::GetGameMode());
+    PlayGameScene::LoadHub(true, Game::GetGameMode());
 }
 
 void ResultPanel::OnResultRetry() {

@@ -4,7 +4,6 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/NumberText.h"
-#include "game/playfield/CameraUtil.h"
 #include "game/services/VibManager.h"
 
 namespace korvane {
@@ -13,8 +12,7 @@ void ResultPoints::Add(Note::Eval eval, float extraRate) {
     evals[static_cast<size_t>(eval)] += 1;
     if (eval == Note::Eval::Miss) {
         if (combo > 0) {
-            VibManager::VibM();
-            CameraUtil::ShakeM();
+            VibManager::VibM();  // the playfield shakes its camera (GameNotes::ShowEvaluation)
         }
         combo = 0;
         return;

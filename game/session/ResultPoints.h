@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/session/Note.h"
+#include "game/sheet/Note.h"
 
 namespace korvane {
 
@@ -18,7 +18,7 @@ public:
     int score = 0;
     Grade grade = Grade::None;  // set when the result screen opens
 
-    // A miss breaks the combo (shaking the camera and vibrating when there was one) and scores nothing;
+    // A miss breaks the combo (vibrating when there was one; the playfield shakes its camera) and scores nothing;
     // a hit scores its base (Good 10, Great 20, Perfect 30) times the note's rate, truncated.
     void Add(Note::Eval eval, float extraRate);
     int Get(Note::Eval eval) const { return evals[static_cast<size_t>(eval)]; }

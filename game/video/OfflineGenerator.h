@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
-#include "game/session/Note.h"
+#include "game/sheet/Note.h"
 
 namespace korvane {
 

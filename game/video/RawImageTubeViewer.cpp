@@ -3,7 +3,7 @@
 #include "engine/core/Time.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
-#include "game/playfield/Rand.h"
+#include "game/sheet/Rand.h"
 #include "game/video/YoutubePlayerExtension.h"
 #include "game/video/YoutubeUrl.h"
 

@@ -4,15 +4,11 @@
 #include <cmath>
 
 #include "game/platform/YoutubePlayer.h"
-#include "game/playfield/ExMath.h"
-#include "game/session/GameNotes.h"
+#include "game/sheet/ExMath.h"
 #include "game/video/AnalyzerStream.h"
 #include "game/video/YoutubeUrl.h"
 
 namespace korvane {
-
-static_assert(TubeAudioAnalyzer::defaultSheetCapacity == GameNotes::maxNoteCount,
-              "a generated sheet fits the playfield");
 
 namespace {
 

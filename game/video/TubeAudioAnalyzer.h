@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "game/Engine.h"
-#include "game/playfield/Rand.h"
-#include "game/session/Note.h"
+#include "game/sheet/Note.h"
+#include "game/sheet/NoteArray.h"
+#include "game/sheet/Rand.h"
 #include "game/video/AnalyzerStreamPlayer.h"
 
 namespace korvane {
@@ -47,7 +48,7 @@ public:
     // Most frames captured per second of video time.
     static constexpr float captureRate = 60.0f;
     // Records a sheet in play can hold (the playfield's capacity), Terminate included.
-    static constexpr int defaultSheetCapacity = 8192;
+    static constexpr int defaultSheetCapacity = noteArrayCapacity;
 
     using NotesArray = std::vector<Note>;
     // Hands the shared array to the playfield; the playfield stops at its first empty record and waits.

@@ -5,8 +5,8 @@
 #include "engine/core/Time.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
-#include "game/playfield/Rand.h"
 #include "game/services/Util.h"
+#include "game/sheet/Rand.h"
 #include "game/video/YoutubePlayerExtension.h"
 #include "game/video/YoutubeUrl.h"
 

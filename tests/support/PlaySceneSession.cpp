@@ -1,12 +1,14 @@
 #include "tests/support/PlaySceneSession.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
-#include "game/scenes/PlayGMXScene.h"
-#include "game/scenes/PlayScene.h"
+#include "game/scenes/PlaySceneBuilder.h"
+#include "game/scenes/Scenes.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/LoadingPanel.h"
 #include "game/session/ResultPanel.h"
@@ -18,12 +20,13 @@ PlaySceneSession::PlaySceneSession(const Options& options) : options_(options) {
     EJSaveData::ResetForTests();
     app_ = std::make_unique<HeadlessApp>(1.0 / 60.0, options.screenWidth, options.screenHeight, options.language);
     driver_ = std::make_unique<TestDriver>(*app_);
+    RegisterScenes();
     VideoNotesData record = VideoNotesData::LoadOrNew(options.vid);
     record.vid = options.vid;
     record.title = "Demo";
     record.sec = 60;
     record.csvNotes = options.sheet;
-    record.Save();
+    EXPECT_TRUE(record.Save()) << "the video record of the play";
     EJSaveData::SetString(SaveKey::vid, options.vid);
     EJSaveData::SetInt(SaveKey::gameType, static_cast<int>(Game::Type::GMX));
     EJSaveData::SetInt(SaveKey::gameMode, static_cast<int>(Game::Mode::AutoGenerate));
@@ -45,8 +48,7 @@ PlaySceneSession::~PlaySceneSession() {
 }
 
 void PlaySceneSession::Load() {
-    PlayScene::Register();
-    engine::SceneManager::LoadScene(std::string(PlayGMXScene::sceneName));
+    engine::SceneManager::LoadScene(std::string(PlaySceneBuilder::sceneName));
 }
 
 bool PlaySceneSession::Start(int maxFrames) {

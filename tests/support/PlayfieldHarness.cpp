@@ -7,6 +7,7 @@
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
 #include "game/playfield/GMXNotes.h"
+#include "game/scenes/Scenes.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/MultiTouch.h"
@@ -28,6 +29,7 @@ public:
 
 PlayfieldHarness::PlayfieldHarness(const PlaySettings& settings, double stepSeconds, int screenWidth, int screenHeight) {
     app_ = std::make_unique<HeadlessApp>(stepSeconds, screenWidth, screenHeight);
+    RegisterScenes();
     EJSaveData::ResetForTests();
     EJSaveData::SetString(SaveKey::vid, settings.vid);
     EJSaveData::SetInt(SaveKey::gameType, static_cast<int>(Game::Type::GMX));
@@ -56,12 +58,12 @@ void PlayfieldHarness::Start(std::string_view csvNotes, float fromSec, float vid
     clock_ = GameObject::Create("Clock")->AddComponent<ScriptedPlayClock>();
     clock_->videoLength = videoLength;
     GameObject::Create("Progress")->AddComponent<ProgressFromClock>()->totalSec = totalSec;
-    objects_ = PlayGMXScene::Build();
+    objects_ = GMXPlayfieldBuilder::Build();
     objects_.game->clock = clock_;
     objects_.game->analyzePlay = analyzePlay_;
     app_->RunFrames(1);
     objects_.game->resultPoints.emplace();
-    objects_.feverGauge->Init([this] {
+    objects_.game->feverGauge->Init([this] {
         ++gameOverCount;
         missesAtGameOver = points().Get(Note::Eval::Miss);
     });

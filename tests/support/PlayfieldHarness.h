@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "game/scenes/PlayGMXScene.h"
+#include "game/scenes/GMXPlayfieldBuilder.h"
 #include "game/session/Game.h"
-#include "game/session/Note.h"
 #include "game/session/ScriptedPlayClock.h"
+#include "game/sheet/Note.h"
 #include "tests/support/HeadlessApp.h"
 
 namespace korvane::test {
@@ -43,7 +43,7 @@ public:
     GMXNotes& notes() { return *objects_.gmxNotes; }
     Game& game() { return *objects_.game; }
     ResultPoints& points() { return *objects_.game->resultPoints; }
-    const PlayGMXScene::Objects& objects() const { return objects_; }
+    const GMXPlayfieldBuilder::Objects& objects() const { return objects_; }
 
     int finishCount = 0;
     int gameOverCount = 0;
@@ -69,7 +69,7 @@ public:
 private:
     std::unique_ptr<HeadlessApp> app_;
     ScriptedPlayClock* clock_ = nullptr;
-    PlayGMXScene::Objects objects_;
+    GMXPlayfieldBuilder::Objects objects_;
     float totalSec_ = 120;
     bool analyzePlay_ = false;
 };

@@ -3,9 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutBehaviour.h"
+#include "engine/ui/LayoutRoot.h"
 #include "engine/ui/Layouts.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -41,6 +43,21 @@ public:
     void OnOk() {}
 };
 
+// Reads its settings and binds an element the layout may leave out.
+class SettledPanel : public LayoutBehaviour {
+public:
+    void Awake() override {
+        titleSeenInAwake = title;
+        headLine = FindChild<Text>("headLine");
+        btnCancel = FindOptional<Button>("btnCancel");
+    }
+    void OnOk() {}
+    std::string title;
+    std::string titleSeenInAwake;
+    Text* headLine = nullptr;
+    Button* btnCancel = nullptr;
+};
+
 json Panel(const std::string& component) {
     return json::parse(R"({ "component": ")" + component + R"(", "root": {
         "stretch": true, "image": { "color": "#00000080" },
@@ -57,6 +74,9 @@ protected:
         canvas->gameObject()->AddComponent<Canvas>();
         Layouts::RegisterComponent<TestPanel>("TestPanel").Action("OnOk", &TestPanel::OnOk);
         Layouts::RegisterComponent<GreedyPanel>("GreedyPanel").Action("OnOk", &GreedyPanel::OnOk);
+        Layouts::RegisterComponent<SettledPanel>("SettledPanel")
+            .Action("OnOk", &SettledPanel::OnOk)
+            .Configure([](SettledPanel& self, const json& j) { self.title = j.at("title").get<std::string>(); });
         TestPanel::oks = 0;
     }
     std::string ErrorOf(const std::function<void()>& build) {
@@ -113,6 +133,47 @@ TEST_F(LayoutsTest, FaultsNameTheLayoutAndTheElement) {
     driver.RunFrames(1);
     EXPECT_EQ(GameObject::Find("PanelGreedy"), nullptr);
     EXPECT_EQ(GameObject::Find("S"), nullptr);
+}
+
+// The root component has read its settings when it wakes, also outside a scene build; an element the
+// code asks for as optional may be missing, and a scene's controller binds through the layout's root
+// with the same messages.
+TEST_F(LayoutsTest, TheRootComponentWakesWithItsSettingsAndOptionalElementsMayBeMissing) {
+    json settled = Panel("SettledPanel");
+    settled["settings"] = {{"title", "Upload Error 2"}};
+    GameObject* root = Layouts::Instantiate("PanelSettled", settled, canvas);
+    auto* panel = root->GetComponent<SettledPanel>();
+    EXPECT_EQ(panel->titleSeenInAwake, "Upload Error 2");
+    EXPECT_NE(panel->headLine, nullptr);
+    EXPECT_EQ(panel->btnCancel, nullptr);
+
+    auto* layout = root->GetComponent<LayoutRoot>();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->FindChild<Button>("btnOk"), TestDriver::Find("btnOk")->GetComponent<Button>());
+    EXPECT_EQ(layout->FindOptional<Button>("headLine"), nullptr);  // there, but not a button
+    EXPECT_EQ(ErrorOf([&] { layout->FindChild<Button>("btnCancel"); }),
+              "layout \"PanelSettled\": no element \"btnCancel\" with the component the code expects");
+}
+
+TEST_F(LayoutsTest, AComponentRegisteredTwiceIsRefusedAndTheFirstStands) {
+    EXPECT_THROW(Layouts::RegisterComponent<GreedyPanel>("TestPanel"), std::logic_error);
+    Layouts::Instantiate("PanelTest", Panel("TestPanel"), canvas);
+    driver.Click("btnOk");
+    EXPECT_EQ(TestPanel::oks, 1);
+}
+
+// While a scene is built the root components wake with the scene; a binding fault then leaves the
+// frame as the same LayoutError, which the caller can catch, rather than ending the process.
+TEST_F(LayoutsTest, ABindingFaultWhileASceneIsBuiltLeavesTheFrameAsALayoutError) {
+    SceneManager::Register("Greedy", [] { Layouts::Instantiate("PanelGreedy", Panel("GreedyPanel"), nullptr); });
+    SceneManager::LoadScene("Greedy");
+    try {
+        app.RunFrames(1);
+        ADD_FAILURE() << "no error";
+    } catch (const LayoutError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "layout \"PanelGreedy\": no element \"btnMissing\" with the component the code expects");
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
+#include "game/discovery/SearchWebScene.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
@@ -245,6 +246,29 @@ TEST(PlayFlowTest, TheBackKeyPausesAndThenContinues) {
     play.app().RunFrames(2);
     EXPECT_FALSE(Active("PausePanel"));
     EXPECT_FALSE(GameBehaviour::pause());
+}
+
+// The play's exits reach the hub through the route the play scene's builder sets: here, with no hub
+// scene registered, the hub's own handler for that case, asked to reopen the play-mode panel.
+TEST(PlayFlowTest, ThePauseExitGoesBackToTheHubWithThePlayModePanel) {
+    PlaySceneSession::Options options;
+    options.sheet = PlaySceneSession::TapSheet({15000}, 20000);
+    PlaySceneSession play(options);
+    std::vector<Game::Mode> exits;
+    SearchWebScene::SetExitWithoutHub([&](Game::Mode mode) { exits.push_back(mode); });
+    SearchWebScene::showPlayModePanel = false;
+    ASSERT_TRUE(play.Start());
+    play.app().RunFrames(5);
+    play.driver().PressKey(engine::KeyCode::Escape);
+    play.app().RunFrames(2);
+    ASSERT_TRUE(Active("PausePanel"));
+    play.driver().Click("btnExit");
+    play.app().RunFrames(2);
+    SearchWebScene::SetExitWithoutHub(nullptr);
+    EXPECT_EQ(exits, std::vector<Game::Mode>{Game::Mode::AutoGenerate});
+    EXPECT_TRUE(SearchWebScene::showPlayModePanel);
+    EXPECT_EQ(SearchWebScene::playModePanelMode, Game::Mode::AutoGenerate);
+    EXPECT_FALSE(engine::Application::quitCalled());
 }
 
 }  // namespace

@@ -21,8 +21,8 @@
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
-#include "game/scenes/PlayGMXScene.h"
-#include "game/scenes/PlayScene.h"
+#include "game/scenes/PlaySceneBuilder.h"
+#include "game/scenes/Scenes.h"
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/LoadingPanel.h"
@@ -52,6 +52,7 @@ protected:
         auto backend = std::make_unique<engine::SdlBackend>(window);
         sdl = backend.get();
         runtime = std::make_unique<engine::Runtime>(std::move(backend));
+        RegisterScenes();
 
         std::vector<int> taps;
         for (int ms = 2000; ms < 50000; ms += 500) taps.push_back(ms);
@@ -60,7 +61,7 @@ protected:
         record.title = "Demo";
         record.sec = 60;
         record.csvNotes = test::PlaySceneSession::TapSheet(taps, 55000);
-        record.Save();
+        EXPECT_TRUE(record.Save());
         EJSaveData::SetString(SaveKey::vid, "korvDemo001");
         EJSaveData::SetInt(SaveKey::gameType, static_cast<int>(Game::Type::GMX));
         EJSaveData::SetInt(SaveKey::gameMode, static_cast<int>(Game::Mode::AutoGenerate));
@@ -76,8 +77,7 @@ protected:
     }
 
     bool StartPlay() {
-        PlayScene::Register();
-        engine::SceneManager::LoadScene(std::string(PlayGMXScene::sceneName));
+        engine::SceneManager::LoadScene(std::string(PlaySceneBuilder::sceneName));
         return runtime->RunUntil(
             [] {
                 if (LoadingPanel::I && LoadingPanel::I->actionOnPlay) LoadingPanel::I->OnPlay(1.0f);

@@ -4,6 +4,7 @@
 #include "engine/app/Screen.h"
 #include "engine/render/Camera.h"
 #include "game/playfield/CameraUtil.h"
+#include "game/session/MultiTouch.h"
 #include "tests/support/HeadlessApp.h"
 
 namespace korvane::test {
@@ -29,6 +30,14 @@ TEST_F(CameraUtilTest, TakesTheCamerasPoseAsItsBase) {
     EXPECT_EQ(CameraUtil::main, camera);
     EXPECT_EQ(CameraUtil::p, Vector3(1, 2, -15));
     EXPECT_EQ(CameraUtil::offsetRecover, 0.03125f);
+}
+
+TEST_F(CameraUtilTest, TheSessionsTouchQueriesUseTheRigsCameraWhileItLives) {
+    EXPECT_EQ(MultiTouch::camera, camera);
+    GameObject::Destroy(rig->gameObject());
+    app.RunFrames(1);
+    EXPECT_EQ(CameraUtil::main, nullptr);
+    EXPECT_EQ(MultiTouch::camera, nullptr);
 }
 
 TEST_F(CameraUtilTest, AMediumShakeMovesTheAnglesForSixFrames) {

@@ -6,7 +6,7 @@
 #include "game/playfield/CameraUtil.h"
 #include "game/playfield/CrazyCam.h"
 #include "game/playfield/CrazyGrid.h"
-#include "game/playfield/ExMath.h"
+#include "game/sheet/ExMath.h"
 #include "tests/game/playfield/NoteLog.h"
 #include "tests/support/PlayfieldHarness.h"
 

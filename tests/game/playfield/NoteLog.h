@@ -5,7 +5,7 @@
 #include "game/playfield/CrazyCam.h"
 #include "game/playfield/CrazyGrid.h"
 #include "game/playfield/GMXNotes.h"
-#include "game/playfield/ExMath.h"
+#include "game/sheet/ExMath.h"
 
 namespace korvane::test {
 

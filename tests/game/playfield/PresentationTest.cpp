@@ -38,6 +38,23 @@ protected:
     EvalText* evalText = nullptr;
 };
 
+// The session hands every evaluation to the playfield (GameNotes' hooks): the text shows it, and a
+// miss that breaks a combo shakes the camera (a medium shake); a miss without a combo does not.
+TEST_F(PresentationTest, EvaluationsReachTheTextAndABrokenComboShakesTheCamera) {
+    ASSERT_NE(CameraUtil::I, nullptr);
+    play.notes().SetEvaluation(Eval::Great, 1);
+    EXPECT_EQ(evalText->showing, Eval::Great);
+    EXPECT_EQ(CameraUtil::I->shakePower, 0);
+    play.notes().SetEvaluation(Eval::Miss, 1);
+    EXPECT_EQ(evalText->showing, Eval::Miss);
+    EXPECT_EQ(CameraUtil::I->shakePower, 1.0f);
+    EXPECT_EQ(CameraUtil::I->shakeDamper, 0.1875f);
+    CameraUtil::I->shakePower = 0;
+    play.notes().SetEvaluation(Eval::Miss, 1);
+    EXPECT_EQ(CameraUtil::I->shakePower, 0);
+    EXPECT_EQ(play.points().Get(Eval::Miss), 2);
+}
+
 TEST_F(PresentationTest, AnEvaluationBlinksForNinetyFramesAndANewOneReplacesIt) {
     Text* great = evalText->textEvals[static_cast<size_t>(Eval::Great)];
     Text* good = evalText->textEvals[static_cast<size_t>(Eval::Good)];
@@ -117,7 +134,7 @@ TEST_F(PresentationTest, AGuideDoesNotRestartWhileShowing) {
 }
 
 TEST_F(PresentationTest, TheFeverGaugeEasesBlinksWhenLowAndShimmersInFever) {
-    FeverGauge* gauge = play.objects().feverGauge;
+    FeverGauge* gauge = play.game().feverGauge;
     ASSERT_NE(gauge->slider, nullptr);
     ASSERT_NE(gauge->backImage, nullptr);
     ASSERT_NE(gauge->fillImage, nullptr);
@@ -184,7 +201,7 @@ TEST_F(PresentationTest, TheFloorFlowsWithTheNotesAndTheCameraFitsTheScreen) {
     EXPECT_NEAR(loop->transform()->position().z, z, 1e-3f);
     // 540 x 960 lies between 9:19 and 3:4.
     const float t = (540.0f / 960.0f - 0.47368422f) / 0.27631578f;
-    const PlayGMXSceneData& data = PlayGMXScene::Data();
+    const PlayGMXSceneData& data = PlayGMXSceneData::Loaded();
     EXPECT_NEAR(CameraUtil::p.z, data.rate9_19Z + t * (data.rate3_4Z - data.rate9_19Z), 1e-4f);
 }
 

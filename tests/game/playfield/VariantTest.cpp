@@ -2,7 +2,7 @@
 // gets the same ones.
 #include <gtest/gtest.h>
 
-#include "game/playfield/Rand.h"
+#include "game/sheet/Rand.h"
 #include "tests/game/playfield/NoteLog.h"
 #include "tests/support/PlayfieldHarness.h"
 

@@ -18,7 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-#include "game/scenes/UIGalleryScene.h"
+#include "game/scenes/Scenes.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDriver.h"
@@ -33,7 +33,7 @@ std::string TextOf(const char* name) { return TestDriver::Find(name)->GetCompone
 TEST(UIGallerySceneTest, WidgetsWorkHeadless) {
     HeadlessApp app;
     TestDriver driver(app);
-    RegisterUIGalleryScene();
+    RegisterScenes();
     SceneManager::LoadScene("UIGallery");
     app.RunFrames(2);
     driver.Click("btnPress");
@@ -68,7 +68,7 @@ protected:
         auto backend = std::make_unique<SdlBackend>(window);
         sdl = backend.get();
         runtime = std::make_unique<Runtime>(std::move(backend));
-        RegisterUIGalleryScene();
+        RegisterScenes();
         SceneManager::LoadScene("UIGallery");
         runtime->RunFrames(3);
         // Freeze the moving picture and the cube, so frames differ only where the test changes something.

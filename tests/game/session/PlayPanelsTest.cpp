@@ -8,7 +8,7 @@
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
-#include "game/scenes/PlayScene.h"
+#include "game/scenes/Scenes.h"
 #include "game/session/Game.h"
 #include "game/session/GetReadyPanel.h"
 #include "game/session/LoadingPanel.h"
@@ -25,13 +25,13 @@ protected:
     void SetUp() override {
         EJSaveData::ResetForTests();
         app = std::make_unique<test::HeadlessApp>();
-        PlayScene::RegisterLayoutComponents();
+        RegisterScenes();
         EJSaveData::SetString(SaveKey::vid, vid);
         EJSaveData::SetInt(SaveKey::gameMode, static_cast<int>(Game::Mode::AutoGenerate));
         VideoNotesData record = VideoNotesData::LoadOrNew(vid);
         record.vid = vid;
         record.title = "Night drive";
-        record.Save();
+        ASSERT_TRUE(record.Save());
     }
     void TearDown() override {
         app.reset();

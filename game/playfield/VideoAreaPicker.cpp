@@ -1,10 +1,9 @@
-#include "game/session/Note.h"
-
-#include <cmath>
+#include "game/playfield/VideoAreaPicker.h"
 
 #include "engine/core/Transform.h"
 #include "engine/math/Ray.h"
 #include "engine/render/Camera.h"
+#include "game/sheet/Note.h"
 
 namespace korvane {
 
@@ -37,26 +36,15 @@ Vector3 ScreenToLocal(Vector2 screenP2, const engine::Transform& rect) {
 
 }  // namespace
 
-Vector2 Note::GetWorldP2(engine::Vector2Int i2, const VideoRect& videoRect) {
-    const Vector3 local(static_cast<float>(i2.x) / metaRange * videoRect.width,
-                        static_cast<float>(i2.y) / metaRange * videoRect.height, 0);
-    const Vector3 world = videoRect.transform->TransformPoint(local);
-    return {world.x, world.y};
-}
-
-engine::Vector2Int Note::GetDataI2byScreenP(Vector2 screenP2, const VideoRect& videoRect) {
+engine::Vector2Int VideoAreaPicker::GetDataI2byScreenP(Vector2 screenP2, const VideoRect& videoRect) {
     const Vector3 local = ScreenToLocal(screenP2, *videoRect.transform);
     return {DataCoordinate(local.x, videoRect.width), DataCoordinate(local.y, videoRect.height)};
 }
 
-engine::Vector2Int Note::GetDataI2byWorldP(Vector2 wp2, const VideoRect& videoRect) {
+engine::Vector2Int VideoAreaPicker::GetDataI2byWorldP(Vector2 wp2, const VideoRect& videoRect) {
     const engine::Camera* camera = engine::Camera::main();
     const Vector3 screen = camera ? camera->WorldToScreenPoint(Vector3(wp2.x, wp2.y, 0)) : Vector3(wp2.x, wp2.y, 0);
     return GetDataI2byScreenP({screen.x, screen.y}, videoRect);
 }
-
-bool Note::IsXInMiddle() const { return std::fabs(static_cast<float>(x) / metaRange - 0.5f) <= 0.35f; }
-
-bool Note::IsYInMiddle() const { return std::fabs(static_cast<float>(y) / metaRange - 0.5f) <= 0.3f; }
 
 }  // namespace korvane

@@ -1,8 +1,9 @@
+#include "game/sheet/SheetText.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/DataFile.h"
 #include "engine/core/DebugCapture.h"
-#include "game/persistence/VideoNotesData.h"
 
 namespace korvane {
 namespace {
@@ -17,16 +18,16 @@ std::string Fixture(const std::string& name) {
 Note Tap(int msec, int x = 0, int y = 0, int lvl = 0) { return {Type::Tap, msec, x, y, lvl, 0}; }
 Note Terminate(int msec) { return {Type::Terminate, msec, 0, 0, 0, 0}; }
 
-std::optional<Notes> Read(std::string_view text) { return VideoNotesData::GetNotesFromCSV(text); }
+std::optional<Notes> Read(std::string_view text) { return SheetText::GetNotesFromCSV(text); }
 
 TEST(SheetTextTest, WritesSixIntegersEachWithACommaAndTwoSpacesBetweenRecords) {
     const Notes notes = {Tap(1500, 1, 2, 3), Terminate(60000)};
-    const std::string text = VideoNotesData::GetCSVFromNotes(notes);
+    const std::string text = SheetText::GetCSVFromNotes(notes);
     EXPECT_EQ(text, Fixture("sheet_tap_and_terminate.txt"));
     EXPECT_EQ(text.size(), 35u);
-    EXPECT_EQ(VideoNotesData::GetCSVFromNotes(Notes{{Type::Grid, 0, 5, 0, 0, 800}, {Type::Camera, 10, -30, 45, 0, 500}}),
+    EXPECT_EQ(SheetText::GetCSVFromNotes(Notes{{Type::Grid, 0, 5, 0, 0, 800}, {Type::Camera, 10, -30, 45, 0, 500}}),
               "-3,0,5,0,0,800,  -2,10,-30,45,0,500,  ");
-    EXPECT_EQ(VideoNotesData::GetCSVFromNotes(Notes{}), "");
+    EXPECT_EQ(SheetText::GetCSVFromNotes(Notes{}), "");
 }
 
 TEST(SheetTextTest, WritingStopsAfterTheFirstTerminate) {
@@ -35,10 +36,10 @@ TEST(SheetTextTest, WritingStopsAfterTheFirstTerminate) {
     notes[1] = Tap(200);
     notes[2] = Terminate(300);
     notes[3] = Tap(400);
-    EXPECT_EQ(Read(VideoNotesData::GetCSVFromNotes(notes)), (Notes{notes[0], notes[1], notes[2]}));
+    EXPECT_EQ(Read(SheetText::GetCSVFromNotes(notes)), (Notes{notes[0], notes[1], notes[2]}));
     // Without a Terminate every record is written, empty ones included.
     const Notes open = {Tap(100), Note{}, Note{}};
-    EXPECT_EQ(VideoNotesData::GetCSVFromNotes(open), "2,100,0,0,0,0,  0,0,0,0,0,0,  0,0,0,0,0,0,  ");
+    EXPECT_EQ(SheetText::GetCSVFromNotes(open), "2,100,0,0,0,0,  0,0,0,0,0,0,  0,0,0,0,0,0,  ");
 }
 
 TEST(SheetTextTest, ReadingGivesBackWhatWasWritten) {
@@ -49,7 +50,7 @@ TEST(SheetTextTest, ReadingGivesBackWhatWasWritten) {
                          {Type::Trace, 2200, 2, 1, 0, 0},
                          {static_cast<Type>(99), -2147483647 - 1, 2147483647, -1, 0, 0},
                          Terminate(60000)};
-    EXPECT_EQ(Read(VideoNotesData::GetCSVFromNotes(notes)), notes);
+    EXPECT_EQ(Read(SheetText::GetCSVFromNotes(notes)), notes);
 }
 
 TEST(SheetTextTest, ReaderCases) {
@@ -81,11 +82,12 @@ TEST(SheetTextTest, FailureNamesTheRecord) {
     EXPECT_TRUE(log.Contains("Failed to parse 1"));
 }
 
-VideoNotesData WithSheet(const Notes& notes) {
-    VideoNotesData record;
-    record.csvNotes = VideoNotesData::GetCSVFromNotes(notes);
-    return record;
-}
+// The shortest valid sheet of the game's records (MasterData::minBeatSec).
+constexpr int MinBeatSec = 10;
+
+std::string WithSheet(const Notes& notes) { return SheetText::GetCSVFromNotes(notes); }
+float Duration(std::string_view csv) { return SheetText::GetDuration(csv, MinBeatSec); }
+float Level(std::string_view csv) { return SheetText::GetLevel(csv, MinBeatSec); }
 
 TEST(SheetTextTest, DurationIsTheTerminateTimeFromTenSeconds) {
     const struct {
@@ -93,20 +95,16 @@ TEST(SheetTextTest, DurationIsTheTerminateTimeFromTenSeconds) {
         std::string csv;
         float duration;
     } cases[] = {
-        {"9999 ms", WithSheet({Tap(100), Terminate(9999)}).csvNotes, -1.0f},
-        {"10000 ms", WithSheet({Tap(100), Terminate(10000)}).csvNotes, 10.0f},
-        {"1500 ms precision", WithSheet({Terminate(61500)}).csvNotes, 61500 * 0.001f},
-        {"no Terminate", WithSheet({Tap(100), Tap(20000)}).csvNotes, -1.0f},
+        {"9999 ms", WithSheet({Tap(100), Terminate(9999)}), -1.0f},
+        {"10000 ms", WithSheet({Tap(100), Terminate(10000)}), 10.0f},
+        {"1500 ms precision", WithSheet({Terminate(61500)}), 61500 * 0.001f},
+        {"no Terminate", WithSheet({Tap(100), Tap(20000)}), -1.0f},
         {"Terminate not last", "1,60000,0,0,0,0,  2,100,0,0,0,0,  ", -1.0f},
         {"unreadable", "1,60000,0,x,0,0,  ", -1.0f},
         {"empty", "", -1.0f},
         {"no records", "1,2,3", -1.0f},
     };
-    for (const auto& c : cases) {
-        VideoNotesData record;
-        record.csvNotes = c.csv;
-        EXPECT_EQ(record.GetDuration(), c.duration) << c.name;
-    }
+    for (const auto& c : cases) EXPECT_EQ(Duration(c.csv), c.duration) << c.name;
 }
 
 TEST(SheetTextTest, LevelCountsTapsLongsAndTraceHeads) {
@@ -115,21 +113,21 @@ TEST(SheetTextTest, LevelCountsTapsLongsAndTraceHeads) {
     sheet.push_back({Type::Trace, 2100, 1, 0, 0, 0});  // a point: nothing
     sheet.push_back({Type::Fast, 2200, 1, 0, 0, 0});   // other types: nothing
     sheet.push_back(Terminate(40000));
-    EXPECT_FLOAT_EQ(WithSheet(sheet).GetLevel(), 82.0f / 40.0f * 0.25f);
-    EXPECT_FLOAT_EQ(WithSheet(sheet).GetLevel(), 0.5125f);
+    EXPECT_FLOAT_EQ(Level(WithSheet(sheet)), 82.0f / 40.0f * 0.25f);
+    EXPECT_FLOAT_EQ(Level(WithSheet(sheet)), 0.5125f);
 
     Notes dense(200, Note{Type::Long, 1000, 0, 0, 0, 0});
     dense.push_back(Terminate(40000));
-    EXPECT_EQ(WithSheet(dense).GetLevel(), 1.0f);
-    EXPECT_EQ(WithSheet({Terminate(40000)}).GetLevel(), 0.0f);
-    EXPECT_EQ(WithSheet({Tap(100), Terminate(9000)}).GetLevel(), -1.0f);
+    EXPECT_EQ(Level(WithSheet(dense)), 1.0f);
+    EXPECT_EQ(Level(WithSheet({Terminate(40000)})), 0.0f);
+    EXPECT_EQ(Level(WithSheet({Tap(100), Terminate(9000)})), -1.0f);
 }
 
 TEST(SheetTextTest, LogsSayWhyASheetHasNoDuration) {
     engine::DebugCapture log;
-    WithSheet({Tap(100), Tap(200)}).GetDuration();
+    Duration(WithSheet({Tap(100), Tap(200)}));
     EXPECT_TRUE(log.Contains("lastNote is not Terminater 2 2 200"));
-    WithSheet({Terminate(5000)}).GetDuration();
+    Duration(WithSheet({Terminate(5000)}));
     EXPECT_TRUE(log.Contains("Too short beat"));
 }
 

@@ -3,20 +3,9 @@
 
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector2Int.h"
-
-namespace engine {
-class Transform;
-}
+#include "game/sheet/VideoRect.h"
 
 namespace korvane {
-
-// The rectangle a video is shown in, for the video-area data coordinates: a transform whose local
-// origin is the rectangle's lower-left corner, and the rectangle's size in its local units.
-struct VideoRect {
-    const engine::Transform* transform = nullptr;
-    float width = 0;
-    float height = 0;
-};
 
 // One record of a beat sheet: six 32-bit integers, in the order of the sheet text.
 struct Note {
@@ -54,12 +43,8 @@ struct Note {
     // Video-area data coordinates (0 to 999 on each axis of the rectangle) to world (x, y).
     engine::Vector2 GetWorldP2(const VideoRect& videoRect) const { return GetWorldP2(GetI2(), videoRect); }
     static engine::Vector2 GetWorldP2(engine::Vector2Int i2, const VideoRect& videoRect);
-    // A screen point to data coordinates through the main camera, each kept within edge to
-    // metaRange - edge (40 to 959) and truncated. A point whose ray misses the rectangle's plane
-    // gives (40, 40).
-    static engine::Vector2Int GetDataI2byScreenP(engine::Vector2 screenP2, const VideoRect& videoRect);
-    // A world point to the screen through the main camera, then as GetDataI2byScreenP.
-    static engine::Vector2Int GetDataI2byWorldP(engine::Vector2 wp2, const VideoRect& videoRect);
+    // The way back, from a screen or world point through the camera, is VideoAreaPicker's
+    // (game/playfield), so the model needs no camera.
 
     // Whether the data coordinate lies in the middle band of the video area.
     bool IsXInMiddle() const;

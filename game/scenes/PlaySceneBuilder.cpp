@@ -1,30 +1,24 @@
-#include "game/scenes/PlayScene.h"
+#include "game/scenes/PlaySceneBuilder.h"
 
 #include <memory>
 
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutRoot.h"
 #include "engine/ui/Layouts.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/Text.h"
+#include "game/discovery/SearchWebScene.h"
 #include "game/platform/YoutubePlayer.h"
 #include "game/playfield/GMXGround.h"
-#include "game/scenes/PlayGMXScene.h"
-#include "game/services/JpEnText.h"
+#include "game/scenes/GMXPlayfieldBuilder.h"
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/GameNotes.h"
-#include "game/session/GameOverPanel.h"
-#include "game/session/GetReadyPanel.h"
-#include "game/session/KeyBinder.h"
 #include "game/session/LoadingPanel.h"
 #include "game/session/PausePanel.h"
 #include "game/session/PlayGameScene.h"
-#include "game/session/ResultPanel.h"
 #include "game/session/TubePlayClock.h"
 #include "game/video/RawImageVideoScreen.h"
 #include "game/video/TubeAudioAnalyzer.h"
@@ -57,53 +51,33 @@ RawImageVideoScreen* BuildVideoScreen(Camera* camera) {
     canvas->worldCamera = camera;
     canvas->planeDistance = camera->farClipPlane * 0.9f;
     // First among the camera's blended draws, whatever their sorting orders: the scene goes over it.
-    canvas->sortingOrder = PlayScene::videoSortingOrder;
+    canvas->sortingOrder = PlaySceneBuilder::videoSortingOrder;
     GameObject* picture = GameObject::CreateWith<RectTransform>("VideoScreen", go->transform());
     picture->transformAs<RectTransform>()->Stretch();
     picture->AddComponent<RawImage>()->raycastTarget = false;
     return picture->AddComponent<RawImageVideoScreen>();
 }
 
-template <class T>
-T* Find(GameObject* root, std::string_view name) {
-    Transform* found = detail::FindDescendantByName(root->transform(), name);
-    return found ? found->gameObject()->GetComponent<T>() : nullptr;
-}
-
 }  // namespace
 
-void PlayScene::RegisterLayoutComponents() {
-    JpEnText::Register();
-    // The back key (Escape) presses the pause button, the pause panel's continue and the loading
-    // panel's cancel, whichever is on top.
-    if (!Layouts::IsRegistered("KeyBinder")) Layouts::RegisterComponent<KeyBinder>("KeyBinder");
-    LoadingPanel::Register();
-    PausePanel::Register();
-    GameOverPanel::Register();
-    GetReadyPanel::Register();
-    ResultPanel::Register();
-}
+// The scene that PlayGameScene::Load opens for the saved game type.
+static_assert(PlaySceneBuilder::sceneName == Game::playGameScenes[static_cast<size_t>(Game::Type::GMX)]);
 
-void PlayScene::Register() {
-    RegisterLayoutComponents();
-    SceneManager::Register(std::string(PlayGMXScene::sceneName), [] { Build(); });
-}
+void PlaySceneBuilder::Register() { SceneManager::Register(std::string(sceneName), [] { Build(); }); }
 
-void PlayScene::Build() {
+void PlaySceneBuilder::Build() {
     // The clock first, so that its Update runs before every reader's in each frame.
     GameObject* tubeObject = GameObject::Create("TubePlayer");
     tubeObject->AddComponent<YoutubePlayer>();
     TubePlayer* tube = tubeObject->AddComponent<TubePlayer>();
 
-    PlayGMXScene::Objects objects = PlayGMXScene::Build();
+    // The objects wake together once the scene is built: the controllers bind their layouts' elements then.
+    GMXPlayfieldBuilder::Objects objects = GMXPlayfieldBuilder::Build();
     Game* game = objects.game;
     RawImageVideoScreen* screen = BuildVideoScreen(objects.camera);
 
-    GameObject* hud = Layouts::Instantiate("PlaySessionHud", objects.hud->transform());
-    game->tubeSlider = Find<Slider>(hud, "tubeSlider");
-    game->textRemainingTime = Find<Text>(hud, "textRemainingTime");
-    game->textProgressTime = Find<Text>(hud, "textProgressTime");
-    game->textLevel = Find<Text>(hud, "textLevel");
+    auto* hud = Layouts::Instantiate(sessionHudLayout, objects.hud->transform())->GetComponent<LayoutRoot>();
+    game->huds.push_back(hud);
 
     GameObject* panels = MakeCanvas("PanelCanvas", panelSortingOrder);
     game->uiRoot = panels->transform();
@@ -112,10 +86,11 @@ void PlayScene::Build() {
     pauseObject->SetActive(false);  // wakes when first opened
 
     auto* scene = GameObject::Create("PlayGameScene")->AddComponent<PlayGameScene>();
-    scene->btnPause = Find<Button>(hud, "btnPause");
+    scene->hud = hud;
     scene->loadingPanel = loading;
     scene->pausePanel = pauseObject->GetComponent<PausePanel>();
     game->scene = scene;
+    PlayGameScene::loadHub = [](bool showPlayModePanel, Game::Mode mode) { SearchWebScene::Load(showPlayModePanel, mode); };
 
     auto* holder = tubeObject->AddComponent<PlayClockHolder>();
     holder->clock = std::make_unique<TubePlayClock>(tube);

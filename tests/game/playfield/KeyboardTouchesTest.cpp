@@ -8,8 +8,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/playfield/CameraUtil.h"
 #include "game/playfield/GMXNoteTrace.h"
+#include "game/playfield/KeyboardTouches.h"
 #include "game/session/GameBehaviour.h"
-#include "game/session/KeyboardTouches.h"
 #include "tests/support/PlayfieldHarness.h"
 
 namespace korvane::test {

@@ -1,4 +1,4 @@
-#include "game/session/KeyboardTouches.h"
+#include "game/playfield/KeyboardTouches.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/playfield/ExMath.h"
+#include "game/sheet/ExMath.h"
 
 #include <climits>
 #include <cmath>

@@ -10,7 +10,8 @@
 #include "game/playfield/EvalText.h"
 #include "game/playfield/GMXNoteTap.h"
 #include "game/playfield/GMXNoteTrace.h"
-#include "game/scenes/PlayGMXScene.h"
+#include "game/scenes/GMXPlayfieldBuilder.h"
+#include "game/scenes/Scenes.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/Game.h"
 #include "tests/support/HeadlessApp.h"
@@ -19,9 +20,10 @@
 namespace korvane::test {
 namespace {
 
-TEST(PlayGMXSceneTest, BuildsTheGridLayoutsPlacementsAndHud) {
+TEST(GMXPlayfieldBuilderTest, BuildsTheGridLayoutsPlacementsAndHud) {
     HeadlessApp app;
-    const PlayGMXScene::Objects objects = PlayGMXScene::Build();
+    RegisterScenes();
+    const GMXPlayfieldBuilder::Objects objects = GMXPlayfieldBuilder::Build();
     app.RunFrames(1);
     ASSERT_NE(objects.gmxNotes, nullptr);
     GMXNotes& notes = *objects.gmxNotes;
@@ -36,7 +38,7 @@ TEST(PlayGMXSceneTest, BuildsTheGridLayoutsPlacementsAndHud) {
     }
     EXPECT_EQ(Game::I, objects.game);
     EXPECT_EQ(objects.game->gameNotes, &notes);
-    EXPECT_EQ(objects.game->feverGauge, objects.feverGauge);
+    EXPECT_EQ(objects.evalText->hud, objects.playfieldHud);
     EXPECT_EQ(CameraUtil::main, objects.camera);
     EXPECT_EQ(Camera::main(), objects.camera);
     EXPECT_NE(notes.crazyGrid, nullptr);
@@ -46,12 +48,13 @@ TEST(PlayGMXSceneTest, BuildsTheGridLayoutsPlacementsAndHud) {
     for (Text* text : objects.evalText->textEvals) EXPECT_NE(text, nullptr);
     EXPECT_NE(objects.evalText->guideTap, nullptr);
     EXPECT_NE(objects.evalText->guideHold, nullptr);
-    EXPECT_NE(objects.feverGauge->slider, nullptr);
+    ASSERT_NE(objects.game->feverGauge, nullptr);
+    EXPECT_NE(objects.game->feverGauge->slider, nullptr);
 }
 
-TEST(PlayGMXSceneTest, RegistersEveryNoteTemplateTaggedNote) {
+TEST(GMXPlayfieldBuilderTest, RegistersEveryNoteTemplateTaggedNote) {
     HeadlessApp app;
-    PlayGMXScene::RegisterTemplates();
+    RegisterScenes();
     for (const char* name : {"GMXNoteTap", "GMXNoteTapFast", "GMXNoteTapSlow", "GMXNoteTapSerial", "GMXNoteAccel",
                              "GMXNoteFall", "GMXNoteJump", "GMXNoteShift", "GMXNoteTrace"}) {
         GameObject* note = Templates::Instantiate(name);
@@ -70,18 +73,19 @@ TEST(PlayGMXSceneTest, RegistersEveryNoteTemplateTaggedNote) {
 
 // Every cell of every arrangement stands in front of its placement's camera and inside the view with
 // room for the cell, on tall and squat phones and a landscape desktop window, at any roll.
-TEST(PlayGMXSceneTest, EveryArrangementIsInViewFromItsPlacement) {
+TEST(GMXPlayfieldBuilderTest, EveryArrangementIsInViewFromItsPlacement) {
     struct Screen {
         int width, height;
     };
     const Screen screens[] = {{540, 960}, {540, 1140}, {810, 1080}, {1600, 900}};
     const PlayGMXSceneData& data = [] {
         HeadlessApp app;
-        return PlayGMXScene::Data();
+        return PlayGMXSceneData::Loaded();
     }();
     for (const Screen& s : screens) {
         HeadlessApp app(1.0 / 60, s.width, s.height);
-        const PlayGMXScene::Objects objects = PlayGMXScene::Build();
+        RegisterScenes();
+        const GMXPlayfieldBuilder::Objects objects = GMXPlayfieldBuilder::Build();
         app.RunFrames(2);
         Camera* camera = objects.camera;
         const float z = CameraUtil::p.z;
@@ -109,9 +113,9 @@ TEST(PlayGMXSceneTest, EveryArrangementIsInViewFromItsPlacement) {
     }
 }
 
-TEST(PlayGMXSceneTest, ArrangementsKeepTheirCellsApart) {
+TEST(GMXPlayfieldBuilderTest, ArrangementsKeepTheirCellsApart) {
     HeadlessApp app;
-    const PlayGMXSceneData& data = PlayGMXScene::Data();
+    const PlayGMXSceneData& data = PlayGMXSceneData::Loaded();
     for (const auto& grid : data.grids) {
         float nearest = 1e9f;
         for (size_t i = 0; i < grid.cells.size(); ++i)
@@ -121,7 +125,7 @@ TEST(PlayGMXSceneTest, ArrangementsKeepTheirCellsApart) {
     }
 }
 
-TEST(PlayGMXSceneTest, BrokenSceneDataIsReportedWithItsPath) {
+TEST(GMXPlayfieldBuilderTest, BrokenSceneDataIsReportedWithItsPath) {
     TempDir dir;
     const std::string path = dir.str() + "/PlayGMXScene.json";
     std::ofstream(path) << R"({"grids": [{"name": "Mtx4x3"}]})";

@@ -1,12 +1,8 @@
-#include "game/scenes/PlayGMXScene.h"
+#include "game/scenes/GMXPlayfieldBuilder.h"
 
-#include <fstream>
 #include <memory>
-#include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/app/Application.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Templates.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -17,6 +13,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutRoot.h"
 #include "engine/ui/Layouts.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -37,33 +34,13 @@
 #include "game/playfield/GMXNoteShift.h"
 #include "game/playfield/GMXNoteTrace.h"
 #include "game/playfield/GuideTap.h"
+#include "game/playfield/KeyboardTouches.h"
 #include "game/scenes/PlayfieldSprites.h"
-#include "game/services/Util.h"
-#include "game/session/FeverGauge.h"
 #include "game/session/Game.h"
-#include "game/session/KeyboardTouches.h"
 
 namespace korvane {
 
-using nlohmann::json;
-
 namespace {
-
-[[noreturn]] void Fail(const std::string& path, const std::string& what) {
-    throw std::runtime_error("scene data " + path + ": " + what);
-}
-
-Vector3 Vec3(const json& j, const std::string& path, const std::string& what) {
-    if (!j.is_array() || j.size() != 3) Fail(path, what + " needs three numbers");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-}
-
-Color ColorOf(const json& j, const std::string& path, const std::string& what) {
-    if (!j.is_string()) Fail(path, what + " needs a colour text");
-    auto c = Color::FromHex(j.get<std::string>());
-    if (!c) Fail(path, what + " is not a colour: " + j.get<std::string>());
-    return *c;
-}
 
 // Sorting orders of the blended renderers. The play scene's video is a camera canvas at order 0 far
 // behind everything, so nothing here may sort below 0.
@@ -84,7 +61,7 @@ struct DrawOrder {
 // A note of the kind `name`: its root tagged "Note" with the parts every note draws, tinted with the
 // kind's colour.
 GameObject* BuildNoteParts(const std::string& name, Transform* parent, Color tint) {
-    const PlayGMXSceneData& data = PlayGMXScene::Data();
+    const PlayGMXSceneData& data = PlayGMXSceneData::Loaded();
     static const auto additive = Material::Create(Color::white, BlendMode::Additive);
     GameObject* root = GameObject::Create(name, parent);
     root->tag = "Note";
@@ -111,7 +88,7 @@ GameObject* BuildNoteParts(const std::string& name, Transform* parent, Color tin
 }
 
 Color TintOf(const std::string& name) {
-    const PlayGMXSceneData& data = PlayGMXScene::Data();
+    const PlayGMXSceneData& data = PlayGMXSceneData::Loaded();
     auto color = data.noteColors.find(name);
     return color != data.noteColors.end() ? color->second : Color::white;
 }
@@ -145,7 +122,7 @@ void TraceLine(std::string_view name, Transform* parent, float width, Color from
 void RegisterTraceNote() {
     const std::string name = "GMXNoteTrace";
     Templates::Register(name, [name](Transform* parent) {
-        const PlayGMXSceneData& data = PlayGMXScene::Data();
+        const PlayGMXSceneData& data = PlayGMXSceneData::Loaded();
         const Color tint = TintOf(name);
         GameObject* root = BuildNoteParts(name, parent, tint);
         // The path is blended, not added, so that it reads over a bright video as well as over the dark
@@ -341,105 +318,21 @@ GMXGround* BuildGround(const PlayGMXSceneData& data) {
     return go->AddComponent<GMXGround>();
 }
 
-Canvas* BuildHud(PlayGMXScene::Objects& objects) {
+// The in-play HUD on a canvas of its own; the scene adds its session HUD to the same canvas.
+void BuildHud(GMXPlayfieldBuilder::Objects& objects) {
     GameObject* canvasObject = GameObject::CreateWith<RectTransform>("PlayHUD");
     auto* canvas = canvasObject->AddComponent<Canvas>();
     canvas->sortingOrder = 1;
     // Laid out for a phone held upright: a landscape window keeps it whole, at the window's height.
     canvas->scaleMode = CanvasScaleMode::Expand;
-    GameObject* hud = Layouts::Instantiate(PlayGMXScene::hudLayout, canvasObject->transform());
-    EvalText& evalText = *objects.evalText;
-    auto find = [hud](std::string_view name) -> GameObject* {
-        Transform* t = detail::FindDescendantByName(hud->transform(), name);
-        if (!t) throw std::runtime_error("the layout " + std::string(PlayGMXScene::hudLayout) + " has no " + std::string(name));
-        return t->gameObject();
-    };
-    constexpr std::array<std::string_view, 4> evalNames = {"textEvalMiss", "textEvalGood", "textEvalGreat", "textEvalPerfect"};
-    for (size_t i = 0; i < evalNames.size(); ++i) evalText.textEvals[i] = find(evalNames[i])->GetComponent<Text>();
-    evalText.textPlayCombo = find("textPlayCombo")->GetComponent<Text>();
-    evalText.textPlayScore = find("textPlayScore")->GetComponent<Text>();
-    evalText.guideTap = find("GuideTap")->GetComponent<GuideTap>();
-    evalText.guideHold = find("GuideHold")->GetComponent<GuideTap>();
-    const bool direct = Game::GetDirectTap();
-    find("GuideTap")->GetComponent<Text>()->text =
-        direct ? Util::JpEn("ノーツが重なった枠をタップ！", "Tap the cell when its note arrives!")
-               : Util::JpEn("ノーツが枠に重なったら画面をタップ！", "Tap anywhere when a note meets its cell!");
-    find("GuideHold")->GetComponent<Text>()->text = Util::JpEn("押したまま線をなぞって！", "Hold and follow the line!");
-    objects.feverGauge = find("FeverGauge")->GetComponent<FeverGauge>();
-    return canvas;
+    GameObject* hud = Layouts::Instantiate(GMXPlayfieldBuilder::hudLayout, canvasObject->transform());
+    objects.hud = canvas;
+    objects.playfieldHud = hud->GetComponent<LayoutRoot>();
 }
 
 }  // namespace
 
-PlayGMXSceneData PlayGMXSceneData::Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) Fail(path, "cannot be read");
-    json doc;
-    try {
-        doc = json::parse(in);
-    } catch (const json::exception& e) {
-        Fail(path, e.what());
-    }
-    PlayGMXSceneData data;
-    try {
-        const json& grids = doc.at("grids");
-        if (!grids.is_array() || grids.size() != GMXNotes::gmxGridCount) Fail(path, "needs twelve grids");
-        for (size_t type = 0; type < grids.size(); ++type) {
-            const json& g = grids[type];
-            Grid& grid = data.grids[type];
-            grid.name = g.at("name").get<std::string>();
-            if (grid.name != GMXNotes::GridTypeName(static_cast<GMXNotes::GridType>(type)))
-                Fail(path, "grid " + std::to_string(type) + " must be " +
-                               std::string(GMXNotes::GridTypeName(static_cast<GMXNotes::GridType>(type))));
-            const json& cells = g.at("cells");
-            if (!cells.is_array() || cells.size() != GMXNotes::gmxGridCount) Fail(path, grid.name + " needs twelve cells");
-            for (size_t i = 0; i < cells.size(); ++i) grid.cells[i] = Vec3(cells[i], path, grid.name + " cell");
-            const json& camera = g.at("camera");
-            grid.cameraPosition = {camera.at("position").at(0).get<float>(), camera.at("position").at(1).get<float>()};
-            grid.cameraEuler = Vec3(camera.at("euler"), path, grid.name + " camera");
-        }
-        const json& camera = doc.at("camera");
-        data.fieldOfView = camera.at("fieldOfView").get<float>();
-        data.rate9_19Z = camera.at("rate9_19Z").get<float>();
-        data.rate3_4Z = camera.at("rate3_4Z").get<float>();
-        data.aspectMin = camera.at("aspectMin").get<float>();
-        data.aspectMax = camera.at("aspectMax").get<float>();
-        data.background = ColorOf(camera.at("background"), path, "camera background");
-        const json& floor = doc.at("floor");
-        data.floorY = floor.at("y").get<float>();
-        data.floorOneSize = floor.at("oneSize").get<float>();
-        data.floorLaneX = floor.at("laneX").get<std::vector<float>>();
-        data.floorNear = floor.at("near").get<float>();
-        data.floorFar = floor.at("far").get<float>();
-        data.floorLineColor = ColorOf(floor.at("lineColor"), path, "floor lineColor");
-        data.floorLineWidth = floor.at("lineWidth").get<float>();
-        const json& ground = doc.at("ground");
-        data.groundPosition = Vec3(ground.at("position"), path, "ground position");
-        data.groundScale = Vec3(ground.at("scale"), path, "ground scale");
-        const json& cell = doc.at("cell");
-        data.cellSize = cell.at("size").get<float>();
-        data.cellColor = ColorOf(cell.at("color"), path, "cell color");
-        data.cellGlowColor = ColorOf(cell.at("glowColor"), path, "cell glowColor");
-        const json& notes = doc.at("notes");
-        data.noteSize = notes.at("size").get<float>();
-        data.shadowColor = ColorOf(notes.at("shadowColor"), path, "shadowColor");
-        for (const auto& [key, value] : notes.items())
-            if (key.rfind("GMXNote", 0) == 0) data.noteColors[key] = ColorOf(value, path, key);
-    } catch (const json::exception& e) {
-        Fail(path, e.what());
-    }
-    return data;
-}
-
-const PlayGMXSceneData& PlayGMXScene::Data() {
-    static std::map<std::string, PlayGMXSceneData> loaded;
-    const std::string path = Application::assetsPath() + "/scenes/PlayGMXScene.json";
-    auto found = loaded.find(path);
-    if (found == loaded.end()) found = loaded.emplace(path, PlayGMXSceneData::Load(path)).first;
-    return found->second;
-}
-
-void PlayGMXScene::RegisterTemplates() {
+void GMXPlayfieldBuilder::RegisterTemplates() {
     RegisterNote<GMXNoteTap>("GMXNoteTap");
     RegisterNote<GMXNoteTap>("GMXNoteTapFast");
     RegisterNote<GMXNoteTap>("GMXNoteTapSlow");
@@ -452,15 +345,10 @@ void PlayGMXScene::RegisterTemplates() {
     RegisterEffects();
 }
 
-void PlayGMXScene::RegisterLayoutComponents() {
-    if (!Layouts::IsRegistered("FeverGauge")) Layouts::RegisterComponent<FeverGauge>("FeverGauge");
-    if (!Layouts::IsRegistered("GuideTap")) Layouts::RegisterComponent<GuideTap>("GuideTap");
-}
-
-PlayGMXScene::Objects PlayGMXScene::Build() {
-    const PlayGMXSceneData& data = Data();
-    RegisterTemplates();
-    RegisterLayoutComponents();
+GMXPlayfieldBuilder::Objects GMXPlayfieldBuilder::Build() {
+    const PlayGMXSceneData& data = PlayGMXSceneData::Loaded();
+    // As if loaded in one piece: every object wakes once the controllers know their layouts.
+    Runtime::AwakeBatch batch;
     Objects objects;
     // The camera rig first: its Start takes the camera's built pose, and the Game's Start, which
     // starts the play, then puts it where the level's starting grid wants it.
@@ -481,10 +369,12 @@ PlayGMXScene::Objects PlayGMXScene::Build() {
     BuildFloor(data, notes);
     objects.ground = BuildGround(data);
     notes.gmxGround = objects.ground;
-    objects.hud = BuildHud(objects);
+    BuildHud(objects);
 
+    objects.evalText->hud = objects.playfieldHud;
+    objects.game->huds.push_back(objects.playfieldHud);
     objects.game->gameNotes = &notes;
-    objects.game->feverGauge = objects.feverGauge;
+    batch.Close();
     return objects;
 }
 

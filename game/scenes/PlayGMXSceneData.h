@@ -2,7 +2,6 @@
 #include <array>
 #include <map>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -10,19 +9,7 @@
 #include "engine/math/Vector3.h"
 #include "game/playfield/GMXNotes.h"
 
-namespace engine {
-class Camera;
-class Canvas;
-}  // namespace engine
-
 namespace korvane {
-
-class CameraUtil;
-class EvalText;
-class FeverGauge;
-class GMXGround;
-class Game;
-class KeyboardTouches;
 
 // The scene data of the grid playfield (assets/scenes/PlayGMXScene.json): the twelve cell
 // arrangements with their camera placements, and the camera, floor, ground and colours.
@@ -58,38 +45,8 @@ struct PlayGMXSceneData {
 
     // Reads and checks the file; throws std::runtime_error naming the fault (a broken asset).
     static PlayGMXSceneData Load(const std::string& path);
-};
-
-// Builds the grid playfield of a play into the current scene: the session controller `Game`, the
-// camera rig, the cells with the twelve layouts and camera placements, the floor and ground, the
-// playfield with its grid and camera drivers and keyboard play, and the in-play HUD (evaluation,
-// combo, score, guides, fever gauge); and registers the note and effect templates. The play scene
-// calls Build from its builder and adds the video screen and the panels. Create the video clock
-// before calling Build, so that its Update runs first in every frame.
-class PlayGMXScene {
-public:
-    static constexpr std::string_view sceneName = "PlayGMXScene";
-    static constexpr std::string_view hudLayout = "PlayGMXHud";
-
-    struct Objects {
-        Game* game = nullptr;
-        Camera* camera = nullptr;
-        CameraUtil* cameraUtil = nullptr;
-        GMXNotes* gmxNotes = nullptr;
-        EvalText* evalText = nullptr;
-        GMXGround* ground = nullptr;
-        KeyboardTouches* keyboard = nullptr;
-        Canvas* hud = nullptr;
-        FeverGauge* feverGauge = nullptr;
-    };
-
-    static Objects Build();
-    // The note templates (tagged "Note") and the effect templates.
-    static void RegisterTemplates();
-    // The component types the HUD layout names.
-    static void RegisterLayoutComponents();
-    // Loaded once from the assets folder.
-    static const PlayGMXSceneData& Data();
+    // The file of the assets folder, read once.
+    static const PlayGMXSceneData& Loaded();
 };
 
 }  // namespace korvane

@@ -1,4 +1,4 @@
-#include "game/playfield/Rand.h"
+#include "game/sheet/Rand.h"
 
 #include <cmath>
 #include <ctime>

@@ -1,2 +1,0 @@
-// Keeps the game library non-empty while its first classes are written.
-namespace korvane {}

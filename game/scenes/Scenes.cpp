@@ -1,0 +1,47 @@
+#include "game/scenes/Scenes.h"
+
+#include "engine/ui/Layouts.h"
+#include "game/playfield/GuideTap.h"
+#include "game/scenes/GMXPlayfieldBuilder.h"
+#include "game/scenes/PlaySceneBuilder.h"
+#include "game/scenes/UIGalleryScene.h"
+#include "game/services/JpEnText.h"
+#include "game/services/JpEnTextSet.h"
+#include "game/session/FeverGauge.h"
+#include "game/session/GameOverPanel.h"
+#include "game/session/GetReadyPanel.h"
+#include "game/session/KeyBinder.h"
+#include "game/session/LoadingPanel.h"
+#include "game/session/PausePanel.h"
+#include "game/session/ResultPanel.h"
+
+namespace korvane {
+
+namespace {
+
+// The components layouts name on their elements and roots.
+void RegisterLayoutComponents() {
+    JpEnText::Register();
+    JpEnTextSet::Register();
+    // The back key (Escape) presses the pause button, the pause panel's continue and the loading
+    // panel's cancel, whichever is on top.
+    Layouts::RegisterComponent<KeyBinder>("KeyBinder");
+    Layouts::RegisterComponent<FeverGauge>("FeverGauge");
+    Layouts::RegisterComponent<GuideTap>("GuideTap");
+    LoadingPanel::Register();
+    PausePanel::Register();
+    GameOverPanel::Register();
+    GetReadyPanel::Register();
+    ResultPanel::Register();
+}
+
+}  // namespace
+
+void RegisterScenes() {
+    RegisterLayoutComponents();
+    GMXPlayfieldBuilder::RegisterTemplates();
+    PlaySceneBuilder::Register();
+    RegisterUIGalleryScene();
+}
+
+}  // namespace korvane
