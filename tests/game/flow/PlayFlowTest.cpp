@@ -256,7 +256,7 @@ TEST(PlayFlowTest, ThePauseExitGoesBackToTheHubWithThePlayModePanel) {
     PlaySceneSession play(options);
     std::vector<Game::Mode> exits;
     SearchWebScene::SetExitWithoutHub([&](Game::Mode mode) { exits.push_back(mode); });
-    SearchWebScene::showPlayModePanel = false;
+    SearchWebScene::showPlayMode = false;
     ASSERT_TRUE(play.Start());
     play.app().RunFrames(5);
     play.driver().PressKey(engine::KeyCode::Escape);
@@ -266,8 +266,8 @@ TEST(PlayFlowTest, ThePauseExitGoesBackToTheHubWithThePlayModePanel) {
     play.app().RunFrames(2);
     SearchWebScene::SetExitWithoutHub(nullptr);
     EXPECT_EQ(exits, std::vector<Game::Mode>{Game::Mode::AutoGenerate});
-    EXPECT_TRUE(SearchWebScene::showPlayModePanel);
-    EXPECT_EQ(SearchWebScene::playModePanelMode, Game::Mode::AutoGenerate);
+    EXPECT_TRUE(SearchWebScene::showPlayMode);
+    EXPECT_EQ(SearchWebScene::showPanel, Game::Mode::AutoGenerate);
     EXPECT_FALSE(engine::Application::quitCalled());
 }
 
