@@ -101,7 +101,7 @@ struct YoutubePlayerTest : ::testing::Test {
         fs::permissions(path, fs::perms::owner_all);
         return path.string();
     }
-    // Frames with real time in between, for the child process and the worker thread.
+    // Frames with real time in between, for the child process and the decoder.
     bool RunUntil(const std::function<bool()>& done, double seconds = 10.0) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
