@@ -44,4 +44,9 @@ std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options) {
     return runtime;
 }
 
+bool HasPlayerWindow(engine::Runtime& runtime) {
+    auto* sdl = dynamic_cast<engine::SdlBackend*>(&runtime.backend());
+    return sdl && sdl->window().IsOnDisplay();
+}
+
 }  // namespace korvane::app

@@ -18,4 +18,9 @@ struct GlobalOptions {
 // one when asked (or when no display can be opened), with every scene and layout registered.
 std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options);
 
+// Whether the run has a window on a display that a player sees and clicks: not the headless backend,
+// and not SDL's offscreen driver, which SDL falls back to without a display (a screenshot still
+// works there, a play that waits for a click never ends).
+bool HasPlayerWindow(engine::Runtime& runtime);
+
 }  // namespace korvane::app

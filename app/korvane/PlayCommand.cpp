@@ -1,28 +1,23 @@
 #include "app/korvane/PlayCommand.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/DataFile.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/TextUtil.h"
-#include "engine/core/Time.h"
 #include "game/discovery/SearchWebScene.h"
 #include "game/persistence/EJSaveData.h"
-#include "game/persistence/HistoryFavorite.h"
 #include "game/persistence/SaveKey.h"
-#include "game/persistence/VideoNotesData.h"
 #include "game/platform/VideoLibrary.h"
 #include "game/scenes/PlaySceneBuilder.h"
 #include "game/session/Game.h"
-#include "game/session/GameOverPanel.h"
-#include "game/session/LoadingPanel.h"
+#include "game/session/PlayPilot.h"
+#include "game/session/PlayReport.h"
+#include "game/session/PlaySetup.h"
 #include "game/session/ResultPanel.h"
 #include "game/video/YoutubeUrl.h"
 
@@ -30,12 +25,13 @@ namespace korvane::app {
 
 namespace {
 
-// A headless play gives up when the video has not started after this much real time. The wait is
-// for things outside the simulated clock (yt-dlp, the decoder opening the streams), which take the
-// same real time however fast the headless frames run.
-constexpr double kPrepareLimitSec = 60;
-// A headless play with an input script leaves the game-over panel this long for the script to continue.
-constexpr float kGameOverWaitSec = 15;
+// A sheet holds at most 8,192 records of six integers (at most 74 characters each in the written
+// form, 606,208 bytes in all): 640 KB holds any sheet.
+constexpr size_t kMaxSheetBytes = 640 * 1024;
+// An input script of a 20-minute play with a finger moving in every frame takes about 2 MB.
+constexpr size_t kMaxInputBytes = 16 * 1024 * 1024;
+
+const char* const kLevelNames = "funny, plain, hard or crazy (also easy and normal, or 0 to 3)";
 
 void Fail(const std::string& message) { std::fprintf(stderr, "korvane play: %s\n", message.c_str()); }
 
@@ -54,6 +50,7 @@ std::optional<std::string> ResolveVideo(const std::string& video) {
     return std::nullopt;
 }
 
+// The shown names (funny, plain, hard, crazy), the names the result uses (easy, normal), or 0 to 3.
 std::optional<Game::Level> ParseLevel(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::pair<const char*, Game::Level> names[] = {
@@ -66,112 +63,40 @@ std::optional<Game::Level> ParseLevel(std::string text) {
     return std::nullopt;
 }
 
-// Keeps a stored sheet that --sheet is about to replace: <data>/sheet-backups/<vid>-<UTC time>.txt.
-bool BackUpStoredSheet(const std::string& vid, const std::string& stored) {
-    if (stored.empty()) return true;
-    const std::string folder = engine::Application::persistentDataPath() + "/sheet-backups";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const std::string file = folder + "/" + vid + ".txt";
-    if (std::filesystem::exists(file, ec)) (void)engine::DataFile::MoveAside(file, "older");
+// A file named on the command line, read whole unless it is no regular file (a device or a pipe may
+// never end) or larger than `maxBytes`.
+std::optional<std::string> ReadOptionFile(const char* option, const std::string& path, size_t maxBytes,
+                                          const char* limitText) {
     std::string error;
-    if (!engine::DataFile::WriteAtomically(file, stored, &error)) {
-        Fail("cannot back up the stored sheet: " + error);
-        return false;
-    }
-    std::fprintf(stderr, "korvane play: the stored sheet of %s is kept in %s\n", vid.c_str(), file.c_str());
-    return true;
+    auto text = engine::DataFile::ReadAtMost(path, maxBytes, &error);
+    if (!text) Fail(std::string(option) + " takes " + limitText + ": " + error);
+    return text;
 }
 
-// The selected video and the session settings a play started from level selection leaves.
-bool PrepareSession(const std::string& vid, const std::string& sheetFile, Game::Level level, bool direct) {
-    VideoNotesData record = VideoNotesData::LoadOrNew(vid);
-    record.vid = vid;
+// The selection a play started from level selection leaves, with the title and length of a bundled video.
+PlaySelection SelectionOf(const std::string& vid, Game::Level level, bool direct) {
+    PlaySelection selection;
+    selection.vid = vid;
+    selection.level = level;
+    selection.directTap = direct;
     for (const VideoLibrary::BundledVideo& bundled : VideoLibrary::Bundled())
         if (bundled.id == vid) {
-            if (record.title.empty()) record.title = bundled.title;
-            if (record.sec <= 0) record.sec = bundled.lengthSec;
+            selection.title = bundled.title;
+            selection.sec = bundled.lengthSec;
         }
-    if (record.title.empty()) record.title = vid;
-    if (!sheetFile.empty()) {
-        std::string error;
-        auto text = engine::DataFile::ReadAll(sheetFile, &error);
-        if (!text) {
-            Fail(error);
-            return false;
-        }
-        // A text without a single record (an empty file, or one without commas) reads as an empty
-        // sheet, not as a failure: it would replace the stored sheet with nothing.
-        const auto notes = VideoNotesData::GetNotesFromCSV(*text);
-        if (!notes || notes->empty()) {
-            Fail(sheetFile + " is not a beat sheet (six integers per record, each followed by a comma)");
-            return false;
-        }
-        if (!BackUpStoredSheet(vid, record.csvNotes)) return false;
-        record.csvNotes = *text;
-    }
-    if (!record.Save()) {
-        Fail("cannot save the video record");
-        return false;
-    }
-    EJSaveData::SetString(SaveKey::vid, vid);
-    EJSaveData::SetString(SaveKey::vTitle, record.title);
-    EJSaveData::SetFloat(SaveKey::vSec, record.sec);
-    EJSaveData::SetInt(SaveKey::gameType, static_cast<int>(Game::Type::GMX));
-    EJSaveData::SetInt(SaveKey::gameMode, static_cast<int>(Game::Mode::AutoGenerate));
-    EJSaveData::SetInt(SaveKey::gameLevel, static_cast<int>(level));
-    EJSaveData::SetInt(SaveKey::gameDirectTap, direct ? 1 : 0);
-    HistoryFavorite history = HistoryFavorite::GetInstance();
-    (void)history.AddHistory(vid);  // a failed save is logged; the store is saved again just below
-    return EJSaveData::Save();
+    return selection;
 }
 
-engine::InputScript ShiftedBy(engine::InputScript script, double seconds) {
-    for (engine::InputEvent& e : script.events) e.time += seconds;
-    return script;
-}
-
-const char* GradeName(ResultPoints::Grade grade) {
-    switch (grade) {
-        case ResultPoints::Grade::C: return "C";
-        case ResultPoints::Grade::B: return "B";
-        case ResultPoints::Grade::A: return "A";
-        case ResultPoints::Grade::S: return "S";
-        default: return "-";
+int ExitCodeOf(PlayPilot::Ending ending) {
+    switch (ending) {
+        case PlayPilot::Ending::Result:
+        case PlayPilot::Ending::GameOver:
+        case PlayPilot::Ending::Left: return 0;
+        case PlayPilot::Ending::ResultNotSaved:
+        case PlayPilot::Ending::NotPrepared:
+        case PlayPilot::Ending::Overran: return 1;
     }
-}
-
-nlohmann::ordered_json ResultJson(const std::string& vid, bool finished, bool autoplay) {
-    const ResultPoints points = ResultPanel::I ? ResultPanel::I->resultPoints
-                                               : (Game::I && Game::I->resultPoints ? *Game::I->resultPoints
-                                                                                   : ResultPoints{});
-    nlohmann::ordered_json json = {
-        {"video", vid},
-        {"level", ToString(Game::GetLevel())},
-        {"direct", Game::GetDirectTap()},
-        {"autoplay", autoplay},
-        {"finished", finished},
-        {"generatedSheet", Game::I && Game::I->analyzePlay},  // the first play of the video made its sheet
-        {"gameOver", Game::I && Game::I->gameOverCount > 0},
-        {"evals",
-         {{"perfect", points.Get(Note::Eval::Perfect)},
-          {"great", points.Get(Note::Eval::Great)},
-          {"good", points.Get(Note::Eval::Good)},
-          {"miss", points.Get(Note::Eval::Miss)}}},
-        {"maxCombo", points.maxCombo},
-        {"score", points.score},
-        {"grade", finished ? GradeName(points.grade) : "-"},
-        {"newRecord", ResultPanel::I && ResultPanel::I->newRecord},
-    };
-    const VideoNotesData record = VideoNotesData::LoadOrNew(vid);
-    json["record"] = {{"bestScore", record.bestScore},
-                      {"maxCombo", record.maxCombo},
-                      {"grade", GradeName(static_cast<ResultPoints::Grade>(record.grade))},
-                      {"plays", record.plays},
-                      {"fullCombo", record.fullCombo},
-                      {"clearLevel", std::max(record.clearLevel, 1)},
-                      {"hasSheet", !record.csvNotes.empty()}};
-    return json;
+    return 1;
 }
 
 }  // namespace
@@ -181,7 +106,8 @@ void PlayCommand::Add(CLI::App& cli) {
     command_->add_option("VIDEO", video_, "Video id, watch address or local video file")->required();
     command_->add_option("--sheet", sheet_, "Beat sheet text to store as the video's sheet before playing")
         ->check(CLI::ExistingFile);
-    command_->add_option("--level", level_, "funny|plain|hard|crazy (or 0 to 3)")->capture_default_str();
+    command_->add_option("--level", level_, "funny|plain|hard|crazy, as shown (or easy|normal|hard|crazy, or 0 to 3)")
+        ->capture_default_str();
     command_->add_flag("--direct", direct_, "Direct tap mode: touch each note's own cell");
     command_->add_option("--speed", speed_, "Playback speed when headless")
         ->check(CLI::IsMember({0.5f, 1.0f}))
@@ -195,19 +121,37 @@ void PlayCommand::Add(CLI::App& cli) {
 int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& window) {
     const auto level = ParseLevel(level_);
     if (!level) {
-        Fail("unknown level " + level_ + " (funny, plain, hard or crazy)");
+        Fail("unknown level " + level_ + ": " + kLevelNames);
         return 2;
     }
+    std::optional<std::string> sheetText;
+    if (!sheet_.empty()) {
+        sheetText = ReadOptionFile("--sheet", sheet_, kMaxSheetBytes,
+                                   "a regular file of at most 640 KB (a sheet holds at most 8,192 records)");
+        if (!sheetText) return 2;
+    }
+    std::optional<std::string> inputText;
+    if (!input_.empty()) {
+        inputText = ReadOptionFile("--input", input_, kMaxInputBytes, "a regular file of at most 16 MB");
+        if (!inputText) return 2;
+    }
+
     auto runtime = StartEngine(options);
     auto* headless = dynamic_cast<engine::HeadlessBackend*>(&runtime->backend());
+    // Nobody can press play in a window no one sees: the run would wait for ever.
+    if (!headless && window.screenshot.empty() && !HasPlayerWindow(*runtime)) {
+        Fail("there is no display to show the play on: add --headless to play on the simulated clock "
+             "(with --autoplay or --input SCRIPT)");
+        return 1;
+    }
     std::optional<engine::InputScript> script;
-    if (!input_.empty()) {
+    if (inputText) {
         if (!headless) {
             Fail("--input replays a script on the simulated clock: add --headless");
             return 2;
         }
         std::string error;
-        script = engine::InputScript::Load(input_, &error);
+        script = engine::InputScript::Parse(*inputText, &error);
         if (!script) {
             Fail(error);
             return 2;
@@ -215,13 +159,21 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
     }
     const auto vid = ResolveVideo(video_);
     if (!vid) return 2;
-    if (!PrepareSession(*vid, sheet_, *level, direct_)) return 2;
+    PlaySelection selection = SelectionOf(*vid, *level, direct_);
+    selection.replacementSheet = sheetText;
+    const PlaySetup::Result setup = PlaySetup::WriteSession(selection);
+    if (!setup.backupFile.empty())
+        std::fprintf(stderr, "korvane play: the stored sheet of %s is kept in %s\n", vid->c_str(), setup.backupFile.c_str());
+    if (!setup.ok) {
+        Fail(setup.sheetRejected ? sheet_ + " is " + setup.error : setup.error);
+        return 2;
+    }
 
     bool printed = false;
     int exitCode = 0;
     auto finish = [&](bool finished, int code) {
         if (headless && !printed) {
-            std::puts(ResultJson(*vid, finished, autoplay_).dump().c_str());
+            std::puts(PlayReport::Take(*vid, finished, autoplay_).ToJson().c_str());
             // The result is the headless play's whole output: losing it (a full disk, a closed pipe) fails the run.
             if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
                 Fail(std::string("cannot write the result to standard output: ") + std::strerror(errno));
@@ -232,42 +184,28 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
         exitCode = code;
         engine::Application::Quit(code);
     };
+
+    // Headless, or for a screenshot, the play button is pressed for you.
+    std::optional<PlayPilot> pilot;
+    if (headless || !window.screenshot.empty()) {
+        pilot.emplace(PlayPilot::Options{speed_, headless, std::move(script)});
+        pilot->onEnd = [&](const PlayPilot::Outcome& outcome) {
+            if (!outcome.reason.empty()) Fail(outcome.reason);
+            finish(outcome.finished, outcome.ending == PlayPilot::Ending::Left ? exitCode : ExitCodeOf(outcome.ending));
+        };
+        pilot->Attach(*runtime);
+    }
     // There is no hub yet: leaving the play ends the run.
-    SearchWebScene::SetExitWithoutHub([&](Game::Mode) { finish(ResultPanel::I != nullptr, exitCode); });
+    SearchWebScene::SetExitWithoutHub([&](Game::Mode) {
+        if (pilot && !pilot->ended())
+            pilot->End({PlayPilot::Ending::Left, ResultPanel::I != nullptr, ""});
+        else
+            finish(ResultPanel::I != nullptr, exitCode);
+    });
 
     Game::afterAutoPlayWritten = [this] {
         if (autoplay_) EJSaveData::SetInt(SaveKey::autoPlay, 1);
     };
-    float gameOverSince = -1;
-    const auto started = std::chrono::steady_clock::now();
-    runtime->AddHook(engine::FramePhase::MainThreadCallbacks, [&] {
-        Game* game = Game::I;
-        if (!game || printed) return;
-        const bool pressForYou = headless || !window.screenshot.empty();
-        if (pressForYou && LoadingPanel::I && LoadingPanel::I->actionOnPlay) {
-            LoadingPanel::I->OnPlay(speed_);
-            // The script's times count from the start of the video, so a replay does not depend on
-            // how long the video took to prepare.
-            if (script) headless->SetScript(ShiftedBy(*script, headless->RealtimeSeconds() + headless->step()));
-        }
-        if (!headless) return;
-        const float now = engine::Time::realtimeSinceStartup();
-        const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - started;
-        if (LoadingPanel::I && waited.count() > kPrepareLimitSec) {
-            Fail("the video could not be prepared in " + std::to_string(static_cast<int>(kPrepareLimitSec)) + " s");
-            finish(false, 1);
-        } else if (ResultPanel::I) {
-            // The play is over, but a result the game could not store is not a success.
-            if (ResultPanel::I->saveFailed) Fail("the result of the play could not be stored in the data folder");
-            finish(true, ResultPanel::I->saveFailed ? 1 : 0);
-        } else if (engine::GameObject::Find("GameOverPanel")) {
-            if (gameOverSince < 0) gameOverSince = now;
-            // Without a script nobody can continue: the play ends at its first game over.
-            if (input_.empty() || now - gameOverSince > kGameOverWaitSec) finish(false, 0);
-        } else {
-            gameOverSince = -1;
-        }
-    });
 
     engine::SceneManager::LoadScene(std::string(PlaySceneBuilder::sceneName));
     if (!window.screenshot.empty()) return TakeScreenshot(*runtime, window);

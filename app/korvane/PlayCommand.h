@@ -13,7 +13,9 @@ namespace korvane::app {
 // in mode AutoGenerate, as a play started from the hub would. With --sheet the file's sheet becomes the
 // video's stored sheet first (a stored one is backed up); without, the first play generates the sheet
 // and later plays replay it. Headless, the loading panel's play button is pressed for you and the result
-// is printed as JSON; the times of an --input script count from that press, when the video starts.
+// is printed as JSON; the times of an --input script count from that press, when the video starts. A
+// headless play that runs past its length (plus a margin) is stopped and fails. --sheet and --input take
+// regular files of a bounded size only. Without a display, a play needs --headless (or --screenshot).
 class PlayCommand {
 public:
     void Add(CLI::App& cli);

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/korvane/Launcher.h"
 #include "engine/core/Runtime.h"
@@ -12,6 +14,21 @@
 #include "engine/ui/UiSystem.h"
 
 namespace korvane::app {
+
+namespace {
+
+// "A, B and C".
+std::string SceneList() {
+    const std::vector<std::string> names = engine::SceneManager::RegisteredNames();
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
+        list += names[i];
+    }
+    return list.empty() ? "none" : list;
+}
+
+}  // namespace
 
 void AddWindowOptions(CLI::App& cli, WindowJobOptions& options, GlobalOptions& global) {
     cli.add_option_function<std::string>(
@@ -38,7 +55,8 @@ void AddWindowOptions(CLI::App& cli, WindowJobOptions& options, GlobalOptions& g
 int RunWindow(engine::Runtime& runtime, const WindowJobOptions& options) {
     if (!options.scene.empty()) {
         if (!engine::SceneManager::IsRegistered(options.scene)) {
-            std::fprintf(stderr, "korvane: there is no scene named \"%s\"\n", options.scene.c_str());
+            std::fprintf(stderr, "korvane: there is no scene named \"%s\" (the scenes are %s)\n", options.scene.c_str(),
+                         SceneList().c_str());
             return 2;
         }
         engine::SceneManager::LoadScene(options.scene);
@@ -56,6 +74,14 @@ int TakeScreenshot(engine::Runtime& runtime, const WindowJobOptions& options) {
     std::optional<engine::Picture> picture;
     engine::UiSystem::CaptureNextFrame([&](std::optional<engine::Picture> p) { picture = std::move(p); });
     runtime.RunFrame();
+    // Without a scene the frame is the empty window: a black picture is no screenshot of anything.
+    if (engine::SceneManager::activeSceneName().empty()) {
+        std::fprintf(stderr,
+                     "korvane: --screenshot has nothing to draw: open a scene with --scene NAME (%s), or take it "
+                     "of a play with korvane play VIDEO --screenshot FILE\n",
+                     SceneList().c_str());
+        return 1;
+    }
     if (!picture || !picture->SavePng(options.screenshot)) {
         std::fprintf(stderr, "korvane: cannot write the screenshot %s\n", options.screenshot.c_str());
         return 1;

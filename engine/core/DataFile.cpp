@@ -66,6 +66,45 @@ std::optional<std::string> DataFile::ReadAll(const std::string& path, std::strin
     return content;
 }
 
+std::optional<std::string> DataFile::ReadAtMost(const std::string& path, size_t maxBytes, std::string* error) {
+    // Non-blocking, so that opening a pipe nobody writes to does not wait; the file is only read
+    // once it is known to be a regular one.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        SetError(error, ErrnoText("cannot open", path));
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        SetError(error, path + " is not a regular file");
+        close(fd);
+        return std::nullopt;
+    }
+    const auto tooLarge = [&] {
+        SetError(error, path + " is larger than " + std::to_string(maxBytes) + " bytes");
+        close(fd);
+        return std::nullopt;
+    };
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes) return tooLarge();
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) {
+            SetError(error, ErrnoText("cannot read", path));
+            close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        content.append(buffer, static_cast<size_t>(n));
+        // The file may grow while it is read.
+        if (content.size() > maxBytes) return tooLarge();
+    }
+    close(fd);
+    return content;
+}
+
 bool DataFile::WriteAtomically(const std::string& path, std::string_view bytes, std::string* error) {
     std::string temporary = path + ".tmp-XXXXXX";
     const int fd = mkstemp(temporary.data());

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@ class DataFile {
 public:
     // The whole file, or none when it does not exist or cannot be read (`error` says why).
     static std::optional<std::string> ReadAll(const std::string& path, std::string* error = nullptr);
+
+    // The whole file, for a file named by a user: none, with `error` saying why, unless it is a
+    // regular file (not a device, a pipe or a folder, which may never end) of at most `maxBytes`.
+    static std::optional<std::string> ReadAtMost(const std::string& path, size_t maxBytes, std::string* error = nullptr);
 
     // Replaces the file with `bytes` so that the path always holds either the old or the new
     // content, also when the process dies or the disk fills up in the middle: the bytes go to a

@@ -1,5 +1,6 @@
 #include "engine/core/SceneManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/Debug.h"
@@ -17,6 +18,13 @@ void SceneManager::Register(std::string name, std::function<void()> builder) {
 
 bool SceneManager::IsRegistered(std::string_view name) {
     return Runtime::I().sceneBuilders.contains(name);
+}
+
+std::vector<std::string> SceneManager::RegisteredNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : Runtime::I().sceneBuilders) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void SceneManager::LoadScene(std::string name) {

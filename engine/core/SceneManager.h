@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -16,6 +17,8 @@ public:
     // replacement, so two scenes can never silently claim one name.
     static void Register(std::string name, std::function<void()> builder);
     static bool IsRegistered(std::string_view name);
+    // The names of the registered scenes, in alphabetical order.
+    static std::vector<std::string> RegisteredNames();
     static void LoadScene(std::string name);
     static const std::string& activeSceneName();
     // Root objects only; the object survives later scene loads.

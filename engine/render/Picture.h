@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,12 @@ struct Picture {
     [[nodiscard]] bool SavePng(const std::string& path) const;
     // Reads any picture SDL_image knows (PNG, JPEG); nothing when the file is missing or broken.
     static std::optional<Picture> Load(const std::string& path);
+    // Decodes a PNG or JPEG held in memory (a download); nothing when the bytes are another format,
+    // broken, or state a size over 32 million pixels. Any thread: it touches no window or render state.
+    static std::optional<Picture> Decode(std::span<const std::byte> bytes);
+    // Frees what SDL keeps for the calling thread (its error text); a thread that called Decode and
+    // was not made by SDL calls this before it ends.
+    static void EndDecodingThread();
 };
 
 }  // namespace engine

@@ -9,6 +9,16 @@ Texture::Texture(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0) {}
 
+std::shared_ptr<Texture> Texture::Adopt(int width, int height, std::vector<uint8_t> rgba) {
+    if (width < 0 || height < 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return nullptr;
+    auto texture = std::make_shared<Texture>(0, 0);
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->pixels_ = std::move(rgba);
+    return texture;
+}
+
 void Texture::SetPixels(const uint8_t* rgba, int width, int height) {
     if (width != width_ || height != height_) {
         width_ = std::max(width, 0);

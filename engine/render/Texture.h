@@ -15,6 +15,9 @@ class Texture {
 public:
     Texture(int width, int height);
     static std::shared_ptr<Texture> Create(int width, int height) { return std::make_shared<Texture>(width, height); }
+    // Takes `rgba` (`width * height * 4` bytes, rows from the top) without copying it, so a picture
+    // decoded on another thread costs the main thread nothing; null when the size does not match.
+    static std::shared_ptr<Texture> Adopt(int width, int height, std::vector<uint8_t> rgba);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
+#include <thread>
 
 #include "engine/video/AudioConverter.h"
 #include "engine/video/FfmpegIncludes.h"
@@ -55,6 +57,27 @@ MediaDecoder::MediaDecoder(Options options)
     demuxThread_ = std::thread([this] { Run(); });
 }
 
+bool MediaDecoder::ProbeDecodable(const std::string& path, double timeoutSeconds, std::string* reason) {
+    Options options;
+    options.url = path;
+    MediaDecoder decoder(options);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (decoder.state() == State::Opening && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (decoder.state() == State::Failed) {
+        if (reason) *reason = decoder.error();
+        return false;
+    }
+    if (decoder.state() == State::Opening) {
+        if (reason) *reason = "nothing decoded within " + std::to_string((int)timeoutSeconds) + " s";
+        return false;
+    }
+    // Ready also when every stream ended without output (streams whose packets are all damaged).
+    if (!decoder.pictures().empty() || decoder.audio()->queuedFrames() > 0) return true;
+    if (reason) *reason = "no stream gave a picture or a sound";
+    return false;
+}
+
 MediaDecoder::~MediaDecoder() {
     abort_ = true;
     {
@@ -77,6 +100,16 @@ MediaDecoder::~MediaDecoder() {
 std::string MediaDecoder::error() const {
     std::lock_guard lock(errorMutex_);
     return error_;
+}
+
+std::string MediaDecoder::readError() const {
+    std::lock_guard lock(errorMutex_);
+    return readError_;
+}
+
+void MediaDecoder::SetReadError(std::string error) {
+    std::lock_guard lock(errorMutex_);
+    readError_ = std::move(error);
 }
 
 void MediaDecoder::Fail(std::string error) {
@@ -131,6 +164,7 @@ bool MediaDecoder::Open() {
     if (IsNetworkUrl(options_.url)) {
         av_dict_set_int(&options, "rw_timeout", (int64_t)(options_.networkTimeoutSeconds * 1e6), 0);
         av_dict_set_int(&options, "reconnect", 1, 0);
+        av_dict_set_int(&options, "reconnect_delay_max", options_.reconnectDelayMaxSeconds, 0);
         std::string headers;
         for (const auto& [name, value] : options_.httpHeaders) {
             // A header value must not smuggle in further header lines.
@@ -219,6 +253,7 @@ void MediaDecoder::DemuxLoop() {
     AVPacket* packet = av_packet_alloc();
     uint64_t serial = 0;
     bool ended = false;
+    double reached = 0.0;  // media seconds of the latest packet read, for the read error's text
     while (!abort_) {
         double target = 0.0;
         double tempo = 1.0;
@@ -250,13 +285,21 @@ void MediaDecoder::DemuxLoop() {
             videoPackets_.PushMarker(PacketQueue::Kind::Flush, serial, target);
             audioPackets_.PushMarker(PacketQueue::Kind::Flush, serial, target, tempo);
             ended = false;
+            reached = target;
+            SetReadError("");
             continue;
         }
         if (ended || QueuesFull()) continue;
         const int ret = av_read_frame(format_, packet);
         if (ret < 0) {
-            // The end of the file, or a read error (a dropped connection): both end the streams;
-            // a later seek starts reading again.
+            // The end of the file, or a read error (a file cut short, a dropped connection): both
+            // end the streams, so what was read still plays; a read error is kept for the player to
+            // report once it gets there. A later seek starts reading again.
+            if (ret != AVERROR_EOF) {
+                char at[32];
+                std::snprintf(at, sizeof at, "%.1f", reached);
+                SetReadError(std::string("the media breaks off after ") + at + " s: " + AvError(ret));
+            }
             videoPackets_.PushMarker(PacketQueue::Kind::End, serial);
             audioPackets_.PushMarker(PacketQueue::Kind::End, serial);
             ended = true;
@@ -270,6 +313,7 @@ void MediaDecoder::DemuxLoop() {
             continue;
         }
         const double duration = (double)packet->duration * av_q2d(format_->streams[packet->stream_index]->time_base);
+        if (const double at = StreamSeconds(packet->pts, packet->stream_index); at > reached) reached = at;
         AVPacket* queued = av_packet_alloc();
         av_packet_move_ref(queued, packet);
         queue->PushPacket(queued, serial, duration);

@@ -48,9 +48,18 @@ public:
         std::shared_ptr<AudioSampleQueue> audio;  // where the sound goes; required with decodeAudio
         double tempo = 1.0;  // of the sound until the first seek
         double networkTimeoutSeconds = 15.0;
+        // A dropped connection is opened again after 0, 1 and 3 s (FFmpeg doubles the wait up to
+        // this); then the stream counts as broken. FFmpeg's own limit, 120 s, would freeze a play
+        // for two minutes before it could say so.
+        int reconnectDelayMaxSeconds = 4;
         int pictureQueueCapacity = 3;
     };
     enum class State { Opening, Ready, Failed };
+
+    // Opens a local file and decodes the start of it, blocking the caller (a file opens in
+    // milliseconds; `timeoutSeconds` bounds a slow disk): true when a picture or a sound stream
+    // gave decoded output. Otherwise false, with FFmpeg's reason in *reason when there is one.
+    [[nodiscard]] static bool ProbeDecodable(const std::string& path, double timeoutSeconds, std::string* reason = nullptr);
 
     explicit MediaDecoder(Options options);
     ~MediaDecoder();
@@ -60,6 +69,10 @@ public:
     // Ready: open, and every decoded stream has produced its first output (or ended).
     State state() const { return state_.load(); }
     std::string error() const;
+    // Set when a read error, not the end of the file, ended the streams (a file cut short, a
+    // connection that dropped): what FFmpeg said and the media time reached. Empty while reading
+    // goes on, after a clean end, and again after a seek (which reads anew).
+    std::string readError() const;
     // Valid once the state is Ready.
     const MediaInfo& info() const { return info_; }
 
@@ -85,6 +98,7 @@ private:
     void AudioLoop();
     void ReceivePictures(uint64_t serial, double target);
     void Fail(std::string error);
+    void SetReadError(std::string error);
     void UpdateReady();
     void WakeDemuxer();
     double StreamSeconds(int64_t timestamp, int streamIndex) const;
@@ -93,6 +107,7 @@ private:
     std::atomic<State> state_{State::Opening};
     mutable std::mutex errorMutex_;
     std::string error_;
+    std::string readError_;
     MediaInfo info_;
 
     AVFormatContext* format_ = nullptr;

@@ -282,16 +282,41 @@ void VideoPlayer::ShowDuePicture() {
     decoder_->pictures().Recycle(std::move(picture->rgba));
 }
 
+// The end of the media, or of what could be read of it: Ended, or Failed with the read error when
+// the input broke off before its end (a file cut short, a dropped connection).
 void VideoPlayer::CheckEnd() {
     if (state_ != State::Playing || awaitingSeek_) return;
+    // Pictures that follow a sound player end with it: past the end of the sound the master's
+    // clock stands still, so pictures later than it would never come due.
+    if (const VideoPlayer* master = master_.get(); master && (master->isFinished() || master->isFailed())) {
+        const double t = master->time();
+        EndPlay(length_ > 0.0 ? std::min(t, length_) : t, master->isFailed() ? master->error() : std::string());
+        return;
+    }
     const MediaInfo& info = decoder_->info();
     if (info.hasVideo && !decoder_->pictures().drained()) return;
     const bool soundDone = !soundOut() || (sound_->drained() && sound_->clock().wallEnd <= AudioMixer::I().Now());
-    const bool timeDone = !info.hasVideo || length_ <= 0.0 || time() >= std::min(length_, lastPictureEnd_);
+    // The last picture is shown for its whole duration; when none came (the input ended before its
+    // first picture) there is nothing left to wait for, however long the media says it is.
+    const bool timeDone = !info.hasVideo || length_ <= 0.0 || std::isinf(lastPictureEnd_) ||
+                          time() >= std::min(length_, lastPictureEnd_);
     if (!soundDone || !timeDone) return;
-    heldTime_ = time();
-    state_ = State::Ended;
+    EndPlay(time(), decoder_->readError());
+}
+
+void VideoPlayer::EndPlay(double at, const std::string& failure) {
+    heldTime_ = at;
     if (soundOut()) audioSource_->Pause();
+    if (failure.empty()) {
+        state_ = State::Ended;
+        return;
+    }
+    // The decoder stays, with the last picture on the texture, until the next Prepare or Stop.
+    error_ = failure;
+    state_ = State::Failed;
+    playWhenReady_ = false;
+    if (error_ != loggedError_) Debug::LogWarning("VideoPlayer: " + url + ": " + error_);
+    loggedError_ = error_;
 }
 
 void VideoPlayer::OnDisable() { Stop(); }

@@ -81,7 +81,8 @@ public:
     double frameTime() const { return frameTime_; }
     // The play reached the end of the media (isPlaying turned false by itself).
     bool isFinished() const { return state_ == State::Ended; }
-    // Preparation failed; the reason is in error().
+    // Preparation failed, or the input broke off during the play (a file cut short, a connection
+    // that dropped: what was read has played); the reason is in error().
     bool isFailed() const { return state_ == State::Failed; }
     const std::string& error() const { return error_; }
     int width() const { return width_; }
@@ -101,6 +102,7 @@ private:
     void StartClock(double from);
     void ShowDuePicture();
     void CheckEnd();
+    void EndPlay(double at, const std::string& failure);
     void Release();
 
     State state_ = State::Idle;

@@ -25,6 +25,11 @@ public:
     virtual engine::VideoPlayer* videoPlayer() const = 0;
     // Plays the separate sound stream; its url is empty when the video came as one muxed stream.
     virtual engine::VideoPlayer* audioPlayer() const = 0;
+    // Why the latest attempt to prepare failed (a lookup that failed, a stream that could not be
+    // opened); empty while none has failed.
+    virtual std::string failureReason() const { return {}; }
+    // The failure cannot go away by trying again: a file on this machine that cannot be decoded.
+    virtual bool failureIsFinal() const { return false; }
 };
 
 }  // namespace korvane

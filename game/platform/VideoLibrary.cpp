@@ -1,8 +1,12 @@
 #include "game/platform/VideoLibrary.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -10,6 +14,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/BuildSettings.h"
 #include "engine/core/Debug.h"
+#include "engine/video/MediaDecoder.h"
 
 namespace korvane {
 
@@ -44,6 +49,73 @@ std::optional<std::string> ContentId(const std::string& path) {
         }
     }
     return id;
+}
+
+
+// A local file opens and decodes its first picture in milliseconds; this bounds a stalled disk.
+constexpr double kProbeTimeoutSec = 10.0;
+// Copies in progress are named "<id>.<ext>.<random>.part".
+constexpr const char* kPartialSuffix = ".part";
+
+// Leftovers of copies that were interrupted (a crash, a full disk). The data folder is used by one
+// run at a time, so none of them is a copy still going on.
+void RemoveInterruptedCopies(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > std::strlen(kPartialSuffix) && name.ends_with(kPartialSuffix)) {
+            std::error_code removeError;
+            fs::remove(it->path(), removeError);  // a link itself, never what it points to
+        }
+    }
+}
+
+// Copies `source` into a temporary file that mkstemps creates (O_CREAT | O_EXCL: a name that
+// already exists, a planted link included, is never opened), then renames it to `target`.
+bool CopyInto(const std::string& source, const fs::path& folder, const fs::path& target, std::string& reason) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    std::string partial = (folder / (target.filename().string() + ".XXXXXX")).string() + kPartialSuffix;
+    const int out = ::mkstemps(partial.data(), (int)std::strlen(kPartialSuffix));
+    if (out < 0) {
+        reason = std::strerror(errno);
+        ::close(in);
+        return false;
+    }
+    std::vector<char> buffer(1 << 20);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer.data() + done, (size_t)(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) ok = false;
+            else done += w;
+        }
+        if (!ok) break;
+    }
+    if (!ok) reason = std::strerror(errno);
+    ::close(in);
+    // The library's files are read by the game only; the temporary file's 0600 stays.
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        reason = std::strerror(errno);
+    }
+    if (ok && ::rename(partial.c_str(), target.c_str()) != 0) {
+        ok = false;
+        reason = std::strerror(errno);
+    }
+    if (!ok) ::unlink(partial.c_str());
+    return ok;
 }
 
 }  // namespace
@@ -93,36 +165,35 @@ std::optional<StreamSources> VideoLibrary::Find(std::string_view videoID) {
     return std::nullopt;
 }
 
+std::optional<std::string> VideoLibrary::CheckDecodable(const std::string& path) {
+    std::string reason;
+    if (engine::MediaDecoder::ProbeDecodable(path, kProbeTimeoutSec, &reason)) return std::nullopt;
+    engine::Debug::Log("video library: " + path + ": " + reason);
+    return std::string(notAVideoFile);
+}
+
 std::optional<std::string> VideoLibrary::AddFile(const std::string& path, std::string* error) {
+    auto fail = [&](std::string reason) -> std::optional<std::string> {
+        if (error) *error = std::move(reason);
+        return std::nullopt;
+    };
     std::error_code ec;
     std::string extension = fs::path(path).extension().string();
     for (char& c : extension) c = (char)std::tolower((unsigned char)c);
-    if (std::find(std::begin(kExtensions), std::end(kExtensions), extension) == std::end(kExtensions)) {
-        if (error) *error = "only .mp4, .webm and .mkv files can be added to the video library: " + path;
-        return std::nullopt;
-    }
-    if (!fs::is_regular_file(path, ec)) {
-        if (error) *error = "no such file: " + path;
-        return std::nullopt;
-    }
+    if (std::find(std::begin(kExtensions), std::end(kExtensions), extension) == std::end(kExtensions))
+        return fail("only .mp4, .webm and .mkv files can be added to the video library: " + path);
+    if (!fs::is_regular_file(path, ec)) return fail("no such file: " + path);
+    if (auto notDecodable = CheckDecodable(path)) return fail(*notDecodable);
     const auto id = ContentId(path);
-    if (!id) {
-        if (error) *error = "cannot read " + path;
-        return std::nullopt;
-    }
+    if (!id) return fail("cannot read " + path);
     const fs::path folder = LibraryFolder();
     const fs::path target = folder / (*id + extension);
-    if (fs::is_regular_file(target, ec)) return id;
+    // Only a real file counts as there already; a link planted under the name is replaced.
+    if (fs::is_regular_file(fs::symlink_status(target, ec))) return id;
     fs::create_directories(folder, ec);
-    // Copied under a temporary name first, so a half-copied file is never taken for the video.
-    const fs::path partial = folder / (*id + extension + ".part");
-    fs::copy_file(path, partial, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(partial, target, ec);
-    if (ec) {
-        fs::remove(partial, ec);
-        if (error) *error = "cannot copy " + path + " into " + folder.string();
-        return std::nullopt;
-    }
+    RemoveInterruptedCopies(folder);
+    std::string reason;
+    if (!CopyInto(path, folder, target, reason)) return fail("cannot copy " + path + " into " + folder.string() + ": " + reason);
     engine::Debug::Log("video library: added " + path + " as " + *id);
     return id;
 }

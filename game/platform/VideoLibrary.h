@@ -29,10 +29,19 @@ public:
     // The library file of `videoID`, then the bundled one; none when neither exists.
     static std::optional<StreamSources> Find(std::string_view videoID);
 
+    // What a file that no decoder can play is told apart by.
+    static constexpr const char* notAVideoFile = "not a video file: no audio or picture stream that can be decoded";
+
     // Copies a local video file into the library under an id made from its contents (the same
-    // file always gets the same id), unless it is there already. The id, or none with the reason
-    // in *error.
+    // file always gets the same id), unless it is there already. A file that cannot be decoded is
+    // refused before anything is copied (`notAVideoFile`). The copy is written to a fresh
+    // temporary file of its own (never through a name planted in the folder) and renamed into
+    // place; temporary files that interrupted copies left are removed. The id, or none with the
+    // reason in *error.
     static std::optional<std::string> AddFile(const std::string& path, std::string* error = nullptr);
+    // Opens the file with the decoder: none when a picture or a sound stream decodes, else
+    // `notAVideoFile` (the decoder's own reason goes to the log).
+    static std::optional<std::string> CheckDecodable(const std::string& path);
 
     // True for the 11 characters of the video service's id alphabet [A-Za-z0-9_-].
     static bool IsVideoID(std::string_view text);

@@ -45,6 +45,7 @@ void YoutubePlayer::Resolve(const std::string& watchUrl, bool play) {
     const auto id = VideoLibrary::IdOfWatchUrl(watchUrl);
     if (!id) {
         resolution_ = Resolution::Failed;
+        resolveError_ = "not a video address";
         LogOnce(watchUrl, "not a video address");
         return;
     }
@@ -61,6 +62,7 @@ void YoutubePlayer::Resolve(const std::string& watchUrl, bool play) {
 void YoutubePlayer::OnResolved(const std::string& watchUrl, bool ok, const StreamSources& sources, const std::string& error) {
     if (!ok) {
         resolution_ = Resolution::Failed;
+        resolveError_ = error;
         LogOnce(watchUrl, error);
         return;
     }
@@ -98,6 +100,21 @@ void YoutubePlayer::UseSources(const StreamSources& sources, bool play) {
     } else if (!picture->isPrepared()) {
         picture->Prepare();
     }
+}
+
+std::string YoutubePlayer::failureReason() const {
+    if (resolution_ == Resolution::Failed) return resolveError_;
+    if (resolution_ != Resolution::Resolved) return {};
+    const VideoPlayer* picture = videoPlayer_.get();
+    const VideoPlayer* sound = audioPlayer_.get();
+    if (sound && separateSound() && sound->isFailed()) return sound->error();
+    if (picture && picture->isFailed()) return picture->error();
+    return {};
+}
+
+// yt-dlp's addresses may work on the next lookup; a file here stays as it is.
+bool YoutubePlayer::failureIsFinal() const {
+    return resolution_ == Resolution::Resolved && sources_.origin != YtDlp::kOrigin && !failureReason().empty();
 }
 
 bool YoutubePlayer::ResolvedStreamFailed() const {

@@ -34,6 +34,10 @@ public:
     void Stop() override;
     engine::VideoPlayer* videoPlayer() const override { return videoPlayer_.get(); }
     engine::VideoPlayer* audioPlayer() const override { return audioPlayer_.get(); }
+    // The lookup's reason while it has failed, else a player's error; a failure of a file on this
+    // machine (the video library, the bundled videos, sources given) is final.
+    std::string failureReason() const override;
+    bool failureIsFinal() const override;
 
     // Plays resolved streams (what a resolution ends with; also how a caller plays sources it
     // found itself). With `play` they start as soon as they are prepared.
@@ -65,6 +69,7 @@ private:
     std::string watchUrl_;
     StreamSources sources_;
     Resolution resolution_ = Resolution::None;
+    std::string resolveError_;  // why the latest lookup failed
     bool playWhenPrepared_ = false;
     bool pauseRequested_ = false;
     bool pictureStopped_ = false;  // see StopPicture

@@ -104,10 +104,14 @@ void PlaySceneBuilder::Build() {
     tube->seams.loadingPanel.showPlayButtons = [](std::function<void(float)> onPlay) {
         if (LoadingPanel::I) LoadingPanel::I->ShowPlayButton(std::move(onPlay));
     };
+    auto showFailure = [](const std::string& reason, bool final) {
+        if (LoadingPanel::I) LoadingPanel::I->ShowFailure(reason, final);
+    };
+    tube->seams.loadingPanel.showFailure = showFailure;
     tube->seams.setGamePause = [](bool flag, float speed) { GameBehaviour::SetPause(flag, speed); };
     // The generator and its own stream player exist only in a play that generates its sheet: a
     // replay of a stored sheet never opens the video a second time.
-    tube->seams.analyzerPlay = [tubeObject, game](const std::string& vid, std::function<void()> onReady) {
+    tube->seams.analyzerPlay = [tubeObject, game, showFailure](const std::string& vid, std::function<void()> onReady) {
         TubeAudioAnalyzer* analyzer = TubeAudioAnalyzer::Create(tubeObject->transform());
         analyzer->setNotes = [game](const std::shared_ptr<TubeAudioAnalyzer::NotesArray>& notes) {
             if (game->gameNotes) game->gameNotes->SetNotes(notes);
@@ -115,6 +119,7 @@ void PlaySceneBuilder::Build() {
         analyzer->setRatio = [](float r) {
             if (LoadingPanel::I) LoadingPanel::I->SetRatio(r);
         };
+        analyzer->showFailure = showFailure;
         analyzer->Play(vid, std::move(onReady));
     };
     tube->rawImageVideoScreen = screen;

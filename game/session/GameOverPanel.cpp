@@ -24,8 +24,17 @@ GameOverPanel* GameOverPanel::Create(std::function<void()> continueCall) {
 }
 
 void GameOverPanel::Awake() {
+    I = this;
     bExit = FindChild<Button>("bExit");
     bContinue = FindChild<Button>("bContinue");
+}
+
+bool GameOverPanel::IsOpen() {
+    return I && !I->gameObject()->destroyRequested() && I->gameObject()->activeInHierarchy();
+}
+
+void GameOverPanel::OnDestroy() {
+    if (I == this) I = nullptr;
 }
 
 void GameOverPanel::Init(std::function<void()> continueCall) {

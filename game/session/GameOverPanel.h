@@ -17,6 +17,11 @@ public:
     static constexpr float buttonDelaySec = 1.5f;
     static constexpr float continueRewindSec = -3.0f;
 
+    // The open game-over panel, if any.
+    static inline GameOverPanel* I = nullptr;
+    // Whether a game-over panel is open and not on its way out (continue removes it at the end of the frame).
+    static bool IsOpen();
+
     Button* bExit = nullptr;
     Button* bContinue = nullptr;
     std::function<void()> onContinue;  // called at most once
@@ -30,6 +35,7 @@ public:
     void OnExit();
 
     void Awake() override;
+    void OnDestroy() override;
 };
 
 }  // namespace korvane

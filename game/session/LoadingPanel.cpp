@@ -24,6 +24,10 @@ void LoadingPanel::Awake() {
     btnCancel = FindChild<Button>("btnCancel");
     btnPlay = FindChild<Button>("btnPlay");
     btnPlay05 = FindOptional<Button>("btnPlay05");
+    textFailure = FindOptional<Text>("textFailure");
+    textCannotPlay = FindOptional<Text>("textCannotPlay");
+    if (textFailure) textFailure->gameObject()->SetActive(false);
+    if (textCannotPlay) textCannotPlay->gameObject()->SetActive(false);
     textPercentage->text = "0%";
     slider->SetValueWithoutNotify(0);
     btnPlay->gameObject()->SetActive(false);
@@ -52,7 +56,16 @@ void LoadingPanel::ShowPlayButton(std::function<void(float)> onPlay) {
     VibManager::VibM();
     btnPlay->gameObject()->SetActive(true);
     if (btnPlay05) btnPlay05->gameObject()->SetActive(true);
+    if (textFailure) textFailure->gameObject()->SetActive(false);  // a later attempt succeeded
     SetRatio(1);
+}
+
+void LoadingPanel::ShowFailure(const std::string& reason, bool final) {
+    if (textFailure) {
+        textFailure->text = reason;
+        textFailure->gameObject()->SetActive(true);
+    }
+    if (textCannotPlay) textCannotPlay->gameObject()->SetActive(final);
 }
 
 void LoadingPanel::OnCancel() {

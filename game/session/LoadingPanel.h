@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "engine/ui/LayoutBehaviour.h"
 #include "game/Engine.h"
@@ -24,6 +25,8 @@ public:
     Button* btnCancel = nullptr;
     Button* btnPlay = nullptr;
     Button* btnPlay05 = nullptr;  // optional
+    Text* textFailure = nullptr;    // optional: why the video did not prepare, under the percentage
+    Text* textCannotPlay = nullptr; // optional: the video cannot be played at all
     std::function<void()> actionOnCancel;
     std::function<void(float)> actionOnPlay;
 
@@ -34,6 +37,9 @@ public:
     void SetRatio(float value01);
     float GetRatio() const;
     void ShowPlayButton(std::function<void(float)> onPlay);
+    // The reason the latest attempt to prepare failed; `final` when the video cannot be played at
+    // all (a file that cannot be decoded): the bar stops and only Cancel is left.
+    void ShowFailure(const std::string& reason, bool final);
     void OnCancel();
     void OnPlay(float speed);
     void OnPlay1() { OnPlay(1.0f); }

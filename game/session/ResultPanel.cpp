@@ -1,17 +1,14 @@
 #include "game/session/ResultPanel.h"
 
-#include <algorithm>
-
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layouts.h"
 #include "engine/ui/Text.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
-#include "game/services/Util.h"
 #include "game/session/Game.h"
-#include "game/session/GameNotes.h"
 #include "game/session/PlayGameScene.h"
+#include "game/session/PlayRecord.h"
 #include "game/session/ResultScreenServices.h"
 
 namespace korvane {
@@ -72,60 +69,15 @@ void ResultPanel::Initialize(const ResultPoints& resultPts, const std::string& v
     fullComboShown_ = resultPoints.Get(Note::Eval::Miss) == 0;
     Show(textFullCombo, fullComboShown_);
 
-    resultPoints.grade = resultPoints.CalcGrade();
+    const PlayRecord::Outcome recorded = PlayRecord::Record(resultPoints, PlayRecord::Current(vid));
+    resultPoints.grade = recorded.grade;
+    newRecord = recorded.newRecord;
+    savedRecord = recorded.savedRecord;
+    saveFailed = recorded.saveFailed;
 
     textLevel->text = Game::LevelCaption();
-
-    EJSaveData::AddInt(1, SaveKey::exp);
-
-    const Game::Mode mode = Game::GetGameMode();
-    VideoNotesData record;
-    if (mode == Game::Mode::AutoGenerate) {
-        record = VideoNotesData::Load(vid);
-    } else if (mode == Game::Mode::EditPlay) {
-        record = VideoNotesData::LoadEdit();
-    } else {
-        // Community plays and unexpected modes keep no results.
-        if (mode != Game::Mode::UGCBeat) Util::Log("PlayMode " + ToString(mode));
-        Show(textNewRecord, false);
-        return;
-    }
-
-    record.vid = vid;
-    if (Game::I && Game::I->analyzePlay && Game::I->gameNotes && Game::I->gameNotes->notes)
-        record.csvNotes = VideoNotesData::GetCSVFromNotes(*Game::I->gameNotes->notes);
-    if (!Game::GetAutoPlay()) UpdateRecord(record);
-    Show(textNewRecord, newRecordShown_);
-
-    if (mode == Game::Mode::AutoGenerate) {
-        saveFailed = !record.Save();
-        // Save() moves the sheet into its file; the copy for the report keeps the results.
-        savedRecord = VideoNotesData::Load(vid);
-    } else {
-        saveFailed = !record.SaveEdit();
-        savedRecord = record;
-    }
-}
-
-void ResultPanel::UpdateRecord(VideoNotesData& record) {
-    record.maxCombo = std::max(record.maxCombo, resultPoints.maxCombo);
-    if (record.bestScore == 0) {
-        record.bestScore = resultPoints.score;
-        newRecord = false;
-    } else if (resultPoints.score > record.bestScore) {
-        record.bestScore = resultPoints.score;
-        newRecord = true;
-    } else {
-        newRecord = false;
-    }
     newRecordShown_ = newRecord;
-    record.grade = std::max(record.grade, static_cast<int>(resultPoints.grade));
-    record.plays += 1;
-    record.fullCombo = record.fullCombo || resultPoints.Get(Note::Eval::Miss) == 0;
-    const int level = static_cast<int>(Game::GetLevel());
-    if (record.clearLevel < level &&
-        (resultPoints.grade == ResultPoints::Grade::A || resultPoints.grade == ResultPoints::Grade::S))
-        record.clearLevel = level;
+    Show(textNewRecord, newRecordShown_);
 }
 
 void ResultPanel::Start() { StartCoroutine(Reveal()); }

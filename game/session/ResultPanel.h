@@ -16,8 +16,8 @@ class Text;
 
 namespace korvane {
 
-// The result screen (layout "ResultPanel"): records the play in the video record, reveals the
-// tallies step by step, and leads to the hub (Next), a share, or a retry.
+// The result screen (layout "ResultPanel"): has the play recorded (PlayRecord), reveals the tallies
+// step by step, and leads to the hub (Next), a share, or a retry.
 class ResultPanel : public LayoutBehaviour {
 public:
     enum class UIResultItem { Perfect = 0, Great = 1, Good = 2, Miss = 3, MaxCombo = 4, Score = 5, Total = 6 };
@@ -70,7 +70,6 @@ public:
 
 private:
     Coroutine Reveal();
-    void UpdateRecord(VideoNotesData& record);
 
     std::string vid_;
     bool fullComboShown_ = false;

@@ -10,7 +10,9 @@ namespace korvane {
 
 bool AnalyzerVideoPlayer::isPlaying() const { return player() && player()->isPlaying(); }
 bool AnalyzerVideoPlayer::isPrepared() const { return player() && player()->isPrepared(); }
-bool AnalyzerVideoPlayer::isFinished() const { return player() && player()->isFinished(); }
+// A stream that broke off mid-way (failed after it was prepared) ends the sheet where it broke, as
+// its end would; playing it again would start the generator's video over from the beginning.
+bool AnalyzerVideoPlayer::isFinished() const { return player() && (player()->isFinished() || player()->isFailed()); }
 double AnalyzerVideoPlayer::time() const { return player() ? player()->time() : 0.0; }
 double AnalyzerVideoPlayer::length() const { return player() ? player()->length() : 0.0; }
 std::string AnalyzerVideoPlayer::url() const { return player() ? player()->url : std::string(); }

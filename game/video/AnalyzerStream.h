@@ -51,6 +51,8 @@ public:
     void Resume() override { player_->Resume(); }
     AnalyzerPlayer& videoPlayer() override { return video_; }
     AnalyzerPlayer& audioPlayer() override { return audio_; }
+    std::string failureReason() const override { return player_->failureReason(); }
+    bool failureIsFinal() const override { return player_->failureIsFinal(); }
 
     YoutubePlayer& youtubePlayer() const { return *player_; }
 

@@ -16,6 +16,9 @@ public:
     virtual void Resume() = 0;
     virtual AnalyzerPlayer& videoPlayer() = 0;
     virtual AnalyzerPlayer& audioPlayer() = 0;
+    // As the game's stream player says them (StreamPlayer::failureReason, failureIsFinal).
+    virtual std::string failureReason() const { return {}; }
+    virtual bool failureIsFinal() const { return false; }
 };
 
 }  // namespace korvane

@@ -62,6 +62,13 @@ OfflineGenerator::Result OfflineGenerator::Run(engine::Runtime& runtime, const s
         result.error = "not a file, a video id or a video address: " + video;
         return result;
     }
+    // A file no decoder can play would only fail later, with a less telling reason.
+    if (!file.empty()) {
+        if (auto notDecodable = VideoLibrary::CheckDecodable(file)) {
+            result.error = *notDecodable;
+            return result;
+        }
+    }
     TubeAudioAnalyzer* analyzer = TubeAudioAnalyzer::Create();
     auto& stream = static_cast<AnalyzerStream&>(analyzer->youtubePlayer);  // what Create gives it
     if (!file.empty()) {

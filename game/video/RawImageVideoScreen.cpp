@@ -29,52 +29,55 @@ engine::Coroutine RawImageVideoScreen::Show() {
     co_await engine::WaitUntil([this] { return !player || player->isPlaying(); });
     co_await engine::WaitUntil([this] { return !player || player->time() > 0.0; });
     if (!player || !player->texture()) co_return;
-    // The area as laid out, taken once before the first fit: a scene's canvas gets its size in the
-    // first layout pass, after its objects woke.
-    if (!defaultRectTaken_) {
-        if (auto* rect = gameObject()->transformAs<RectTransform>()) defaultRect = rect->rect();
-        defaultRectTaken_ = true;
+    if (auto* rect = gameObject()->transformAs<RectTransform>(); rect && !fitting_) {
+        layoutOffsetMin_ = rect->offsetMin();
+        layoutOffsetMax_ = rect->offsetMax();
     }
-    FitToVideo(*player->texture());
+    fitting_ = true;
+    FitToVideo();
     co_await engine::WaitUntil([this] { return !player || player->time() >= 0.01; });
     if (!player || !image) co_return;
-    image->texture = player->texture();
+    const std::shared_ptr<engine::Texture> texture = player->texture();
+    if (!texture || texture->width() <= 0 || texture->height() <= 0) co_return;  // nothing to show
+    image->texture = texture;
     image->color = Color::white;
+    FitToVideo();
 }
 
-// The corners move by half the size change on each axis, so the area stays centred.
-void RawImageVideoScreen::FitToVideo(const engine::Texture& texture) {
-    auto* rect = gameObject()->transformAs<RectTransform>();
-    if (!rect || texture.width() <= 0 || texture.height() <= 0) return;
-    const float scale = std::min(defaultRect.width / (float)texture.width(), defaultRect.height / (float)texture.height());
-    const Vector2 size{(float)texture.width() * scale, (float)texture.height() * scale};
-    const Vector2 current{rect->rect().width, rect->rect().height};
-    const Vector2 half{(size.x - current.x) * 0.5f, (size.y - current.y) * 0.5f};
-    rect->SetOffsetMin(rect->offsetMin() - half);
-    rect->SetOffsetMax(rect->offsetMax() + half);
-    fitGrowth_ = fitGrowth_ + half * 2.0f;
-    fitted_ = true;
-}
-
-// The fit is a fixed change of the corner offsets; when the window is resized the area under it
-// changes and those offsets would stretch the picture (or turn it inside out). The area without the
-// fit is taken again and the picture fitted into it.
-void RawImageVideoScreen::RefitIfAreaChanged() {
+const engine::Texture* RawImageVideoScreen::FitTexture() const {
+    if (image && image->texture) return image->texture.get();
     const engine::VideoPlayer* vp = player.get();
+    return vp ? vp->texture().get() : nullptr;
+}
+
+// From the area as laid out (its own offsets, whatever its parent's size is now), the largest
+// rectangle of the texture's aspect in it; the corners move by half the size difference on each
+// axis, so the picture stays centred. Without a texture of some size the area stays as laid out.
+void RawImageVideoScreen::FitToVideo() {
     auto* rect = gameObject()->transformAs<RectTransform>();
-    if (!fitted_ || !rect || !vp || !vp->texture()) return;
+    if (!rect || !fitting_) return;
+    // A rectangle's size is its parent's span between its anchors plus (offsetMax - offsetMin), so
+    // the area as laid out is the current size with the current offsets swapped for the layout's.
     const engine::Rect now = rect->rect();
-    const engine::Rect area(now.x + fitGrowth_.x * 0.5f, now.y + fitGrowth_.y * 0.5f, now.width - fitGrowth_.x,
-                            now.height - fitGrowth_.y);
-    if (std::abs(area.width - defaultRect.width) < 0.5f && std::abs(area.height - defaultRect.height) < 0.5f) return;
-    defaultRect = area;
-    FitToVideo(*vp->texture());
+    const Vector2 laidOutSize = Vector2(now.width, now.height) - (rect->offsetMax() - rect->offsetMin()) +
+                                (layoutOffsetMax_ - layoutOffsetMin_);
+    defaultRect = engine::Rect(now.center().x - laidOutSize.x * 0.5f, now.center().y - laidOutSize.y * 0.5f, laidOutSize.x, laidOutSize.y);
+    Vector2 half{0, 0};
+    const engine::Texture* texture = FitTexture();
+    if (texture && texture->width() > 0 && texture->height() > 0 && laidOutSize.x > 0 && laidOutSize.y > 0) {
+        const float scale = std::min(laidOutSize.x / (float)texture->width(), laidOutSize.y / (float)texture->height());
+        half = Vector2{((float)texture->width() * scale - laidOutSize.x) * 0.5f, ((float)texture->height() * scale - laidOutSize.y) * 0.5f};
+    }
+    const Vector2 offsetMin = layoutOffsetMin_ - half;
+    const Vector2 offsetMax = layoutOffsetMax_ + half;
+    if (rect->offsetMin() != offsetMin) rect->SetOffsetMin(offsetMin);
+    if (rect->offsetMax() != offsetMax) rect->SetOffsetMax(offsetMax);
 }
 
 void RawImageVideoScreen::Update() {
+    FitToVideo();
     const engine::VideoPlayer* vp = player.get();
     if (!vp) return;
-    RefitIfAreaChanged();
     const float length = std::clamp(Util::TotalTime(vp), 1.0f, 1200.0f);
     const float time = Util::Time(vp);
     if (engine::Slider* bar = slider.get()) bar->SetValue(time / length);

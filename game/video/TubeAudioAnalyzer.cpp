@@ -67,6 +67,13 @@ Coroutine TubeAudioAnalyzer::PlayPrepare() {
     youtubePlayer.PlayUrl(url);
     float retryTime = 3.0f;
     while (!vPlayer.isPrepared()) {
+        // A file that cannot be decoded never prepares, however often it is tried; a stream may
+        // on a later attempt, so its reason is shown while the attempts go on.
+        if (const std::string reason = youtubePlayer.failureReason(); !reason.empty()) {
+            const bool final = youtubePlayer.failureIsFinal();
+            if (showFailure) showFailure(reason, final);
+            if (final) co_return;
+        }
         retryTime -= Time::unscaledDeltaTime();
         if (retryTime <= 0) {
             retryTime = 3.0f + Rand::FU();

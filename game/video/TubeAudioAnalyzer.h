@@ -84,9 +84,11 @@ public:
     // records after a head move up to make room. Returns the new end.
     static int ExpandTraces(NotesArray& sheet, int begin, int end, Rand& rand);
 
-    // Where the analyzer reports to; both are optional.
+    // Where the analyzer reports to; all are optional.
     SetNotesFunc setNotes;
     SetRatioFunc setRatio;
+    // Why its stream did not prepare (after each failed attempt), and whether that is final.
+    std::function<void(const std::string& reason, bool final)> showFailure;
     // Records that the sheet may hold, Terminate included: a sheet that would pass it ends there.
     int sheetCapacity = defaultSheetCapacity;
 

@@ -65,7 +65,8 @@ void TubePlayer::SetRatio(float ratio) {
 }
 
 // Preloads, then waits for the picture player; a stream that does not become ready is preloaded
-// again every 3 to 4 s without end (the loading panel's cancel leaves).
+// again every 3 to 4 s without end (the loading panel's cancel leaves), the reason of the latest
+// failed attempt shown on the panel. A file that cannot be decoded is not tried again.
 engine::Coroutine TubePlayer::Prepare() {
     co_await engine::WaitForSeconds(0.06666667f);
     TakePlayers();
@@ -79,6 +80,11 @@ engine::Coroutine TubePlayer::Prepare() {
             if (seams.loadingPanel.showPlayButtons) seams.loadingPanel.showPlayButtons([this](float speed) { OnPlay(speed); });
             SetRatio(1.0f);
             co_return;
+        }
+        if (const std::string reason = player->failureReason(); !reason.empty()) {
+            const bool final = player->failureIsFinal();
+            if (seams.loadingPanel.showFailure) seams.loadingPanel.showFailure(reason, final);
+            if (final) co_return;
         }
         const float ratio = Ratio();
         if (ratio < 0.99f) SetRatio(ratio + Time::deltaTime() / 15.0f);

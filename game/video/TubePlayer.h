@@ -27,6 +27,8 @@ public:
         std::function<float()> ratio;
         std::function<void(float)> setRatio;
         std::function<void(std::function<void(float)>)> showPlayButtons;
+        // Why the video did not prepare; `final` when no retry can help (a file that cannot be decoded).
+        std::function<void(const std::string& reason, bool final)> showFailure;
     };
     struct Seams {
         LoadingPanelSeam loadingPanel;

@@ -10,9 +10,18 @@ namespace korvane::test {
 
 KorvaneCommand::Result KorvaneCommand::Run(const TempDir& dataDir, const std::string& arguments,
                                            const std::string& stdoutTarget) {
+    return RunCommand(dataDir, "SDL_AUDIODRIVER=dummy", "--headless " + arguments, stdoutTarget);
+}
+
+KorvaneCommand::Result KorvaneCommand::RunWithOffscreenWindow(const TempDir& dataDir, const std::string& arguments) {
+    return RunCommand(dataDir, "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen", arguments, "");
+}
+
+KorvaneCommand::Result KorvaneCommand::RunCommand(const TempDir& dataDir, const std::string& environment,
+                                                  const std::string& arguments, const std::string& stdoutTarget) {
     const std::string outFile = (dataDir.path() / "korvane-stdout.txt").string();
     const std::string errFile = (dataDir.path() / "korvane-stderr.txt").string();
-    const std::string command = std::string("SDL_AUDIODRIVER=dummy ") + KORVANE_BUILD_DIR + "/app/korvane --headless --data-dir " +
+    const std::string command = environment + " timeout 300 " + KORVANE_BUILD_DIR + "/app/korvane --data-dir " +
                                 dataDir.str() + " " + arguments + " >" + (stdoutTarget.empty() ? outFile : stdoutTarget) +
                                 " 2>" + errFile;
     const int status = std::system(command.c_str());

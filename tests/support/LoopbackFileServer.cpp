@@ -86,12 +86,18 @@ void LoopbackFileServer::Answer(int client) {
     std::error_code ec;
     const bool found = head.rfind("GET ", 0) == 0 && !name.empty() && name.find('/') == std::string::npos &&
                        std::filesystem::is_regular_file(path, ec);
+    unsigned long long first = 0;
+    if (const size_t range = head.find("Range: bytes="); range != std::string::npos)
+        std::sscanf(head.c_str() + range, "Range: bytes=%llu-", &first);
     if (!found) {
         const std::string answer = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         SendAll(client, answer.data(), answer.size());
+    } else if (first >= dropAfter_) {
+        const std::string answer = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        SendAll(client, answer.data(), answer.size());
     } else {
         const unsigned long long size = std::filesystem::file_size(path);
-        unsigned long long first = 0, last = size - 1;
+        unsigned long long last = size - 1;
         const size_t range = head.find("Range: bytes=");
         if (range != std::string::npos) std::sscanf(head.c_str() + range, "Range: bytes=%llu-%llu", &first, &last);
         last = std::min(last, size - 1);
@@ -106,6 +112,8 @@ void LoopbackFileServer::Answer(int client) {
         file.seekg(std::streamoff(first));
         bool open = SendAll(client, answer.data(), answer.size());
         char buffer[65536];
+        // What a dropped connection still delivers.
+        if (dropAfter_ <= last) last = dropAfter_ - 1;
         for (unsigned long long left = first <= last ? last - first + 1 : 0; open && left > 0;) {
             file.read(buffer, std::streamsize(std::min<unsigned long long>(left, sizeof buffer)));
             if (file.gcount() <= 0) break;

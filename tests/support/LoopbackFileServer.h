@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -19,12 +20,17 @@ public:
 
     // "http://127.0.0.1:<port>/<name>"
     std::string Url(const std::string& name) const;
+    // From now on the connection drops after this many bytes of any file, though the answer
+    // promised the whole file, and a request for a range beyond it gets a 503: a stream that breaks
+    // off mid-way and stays broken.
+    void DropAfter(unsigned long long bytes) { dropAfter_ = bytes; }
 
 private:
     void Accept();
     void Answer(int client);
 
     std::filesystem::path folder_;
+    std::atomic<unsigned long long> dropAfter_{~0ull};
     int listener_ = -1;
     int port_ = 0;
     std::thread acceptor_;

@@ -72,6 +72,13 @@ int SdlWindow::drawableHeight() const {
     return h;
 }
 
+bool SdlWindow::IsOnDisplay() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const std::string name = driver;
+    return name != "offscreen" && name != "dummy" && name != "evdev";
+}
+
 uint32_t SdlWindow::id() const { return SDL_GetWindowID(window_); }
 
 std::string SdlWindow::glDescription() const {

@@ -31,6 +31,9 @@ public:
     SDL_Window* native() const { return window_; }
     // The OpenGL version and renderer texts, for the log.
     std::string glDescription() const;
+    // Whether the window is on a screen someone looks at. SDL falls back to its offscreen driver when
+    // there is no display (and tests ask for it): such a window draws, but nobody sees or clicks it.
+    bool IsOnDisplay() const;
 
 private:
     SDL_Window* window_ = nullptr;

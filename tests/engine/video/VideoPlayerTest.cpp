@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/video/VideoPlayer.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/LoopbackFileServer.h"
 
 namespace {
 
@@ -193,6 +196,108 @@ TEST_F(VideoPlayerTest, ASoundTrackShorterThanThePictureStillPlaysToTheEnd) {
     ASSERT_TRUE(app.RunUntil([&] { return player->isFinished(); }, 300));
     EXPECT_NEAR(player->time(), 3.0, 0.05);
     EXPECT_NEAR(player->frameTime(), 3.0 - kFrameTime, 1e-6);
+}
+
+// Writes a clip with ffmpeg into the test's data folder; `arguments` are its inputs and codecs.
+std::string MakeClip(const korvane::test::HeadlessApp& app, const std::string& name, const std::string& arguments) {
+    const std::string clip = app.dataDir().str() + "/" + name;
+    const std::string command = "ffmpeg -nostdin -v error -y " + arguments + " " + clip;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return clip;
+}
+
+// The first `bytes` of `file`, as a file cut short by an interrupted download or copy.
+std::string CutShort(const std::string& file, size_t bytes, const std::string& name) {
+    std::ifstream in(file, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_GT(data.size(), bytes);
+    const std::string cut = std::filesystem::path(file).parent_path() / name;
+    std::ofstream(cut, std::ios::binary).write(data.data(), (std::streamsize)std::min(bytes, data.size()));
+    return cut;
+}
+
+// Where the media data of an MP4 begins: the offset of its top-level "mdat" box.
+size_t MediaDataOffset(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    size_t offset = 0;
+    for (unsigned char header[8]; in.read(reinterpret_cast<char*>(header), 8);) {
+        const size_t size = (size_t)header[0] << 24 | (size_t)header[1] << 16 | (size_t)header[2] << 8 | header[3];
+        if (std::string(reinterpret_cast<char*>(header) + 4, 4) == "mdat" || size < 8) return offset;
+        offset += size;
+        in.seekg((std::streamoff)offset);
+    }
+    return offset;
+}
+
+// A clip whose index comes first (as a download made for streaming has it) says it is 20 s long
+// however little of it arrived. The player plays what there is and then ends, or fails saying where
+// the input broke off; it does not wait for pictures that cannot come.
+TEST_F(VideoPlayerTest, AClipCutShortEndsWhereItsDataEnds) {
+    const std::string whole = MakeClip(app, "whole.mp4",
+                                       "-f lavfi -i testsrc2=size=320x180:rate=30:duration=20 -f lavfi -i sine=frequency=440:duration=20 "
+                                       "-c:v libx264 -preset ultrafast -c:a aac -movflags +faststart");
+    const struct {
+        const char* name;
+        size_t bytes;
+        double maxEndSec;  // the clip holds less than this much of its pictures and sound
+    } cases[] = {
+        {"cut at 100 KB", 100000, 1.5},
+        {"cut just after its index", MediaDataOffset(whole) + 8, 0.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->Stop();
+        player->url = CutShort(whole, c.bytes, "cut.mp4");
+        player->Play();
+        ASSERT_TRUE(app.RunUntil([&] { return player->isFinished() || player->isFailed(); }, (int)(c.maxEndSec * 60) + 30))
+            << "still playing at " << player->time() << " s";
+        EXPECT_FALSE(player->isPlaying());
+        EXPECT_LE(player->time(), c.maxEndSec);
+        // What a file holds runs out like its end: FFmpeg reads a cut MP4 to its end of file.
+        EXPECT_TRUE(player->isFinished()) << player->error();
+    }
+}
+
+// A stream whose connection drops mid-way and cannot be opened again: what arrived plays, then the
+// player fails with where and why it broke off (after FFmpeg's reconnection attempts, 4 s).
+TEST_F(VideoPlayerTest, AStreamThatBreaksOffMidWayFailsWithTheReason) {
+    MakeClip(app, "stream.mp4",
+             "-f lavfi -i testsrc2=size=320x180:rate=30:duration=20 -f lavfi -i sine=frequency=440:duration=20 "
+             "-c:v libx264 -preset ultrafast -c:a aac -movflags +faststart");
+    korvane::test::LoopbackFileServer server(app.dataDir().path());
+    server.DropAfter(300000);
+    player->url = server.Url("stream.mp4");
+    player->Play();
+    ASSERT_TRUE(app.RunUntil([&] { return player->isFinished() || player->isFailed(); }, 600));
+    EXPECT_TRUE(player->isFailed());
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_GT(player->time(), 1.0) << "what arrived was played";
+    EXPECT_LT(player->time(), 5.0);
+    EXPECT_NE(player->error().find("the media breaks off after"), std::string::npos) << player->error();
+}
+
+// Separate streams: the picture follows the sound player's clock. A sound stream that ends before
+// the picture stream (cut short, or simply a little shorter) ends the picture player with it;
+// otherwise its clock would stand still before the remaining pictures came due.
+TEST_F(VideoPlayerTest, PicturesThatFollowASoundPlayerEndWithIt) {
+    const std::string pictures = MakeClip(app, "pictures.mp4", "-f lavfi -i testsrc2=size=160x90:rate=30:duration=3 -c:v libx264 -preset ultrafast");
+    const std::string sound = MakeClip(app, "sound.m4a", "-f lavfi -i sine=frequency=440:duration=1 -c:a aac");
+    player->audioOnly = true;
+    player->url = sound;
+    GameObject* pictureObject = GameObject::Create("pictures");
+    VideoPlayer* picture = pictureObject->AddComponent<VideoPlayer>();
+    picture->audioOutputMode = VideoPlayer::AudioOutputMode::None;
+    picture->url = pictures;
+    picture->SetMasterClock(player);
+    player->Prepare();
+    picture->Prepare();
+    ASSERT_TRUE(app.RunUntil([&] { return player->isPrepared() && picture->isPrepared(); }, 30));
+    player->Play();
+    picture->Play();
+    ASSERT_TRUE(app.RunUntil([&] { return picture->isFinished(); }, 150)) << "the picture at " << picture->time() << " s";
+    EXPECT_TRUE(player->isFinished());
+    EXPECT_NEAR(picture->time(), 1.0, 0.05);
+    EXPECT_LE(picture->frameTime(), picture->time()) << "no picture later than the sound";
 }
 
 TEST_F(VideoPlayerTest, AudioOnlyPlaysTheSoundWithoutPictures) {

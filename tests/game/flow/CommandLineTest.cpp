@@ -131,5 +131,100 @@ TEST(CommandLineTest, APlayWhoseGeneratedSheetCannotBeStoredFailsTheRun) {
     EXPECT_EQ(run.exitCode, 1) << run.out;
 }
 
+TEST(CommandLineTest, AHeadlessPlayThatDoesNotEndIsStoppedOnItsTimeLimit) {
+    test::TempDir dir;
+    // The script presses the pause button (top right) and never resumes: the play would wait for ever.
+    const std::string script = (dir.path() / "pause.input.txt").string();
+    ASSERT_TRUE(engine::DataFile::WriteAtomically(script, "0.5000 touch 0 began 495 910\n0.5500 touch 0 ended 495 910\n"));
+    const std::string sheet = std::string(KORVANE_FIXTURES_DIR) + "/replay_taps.sheet.txt";
+    const auto run = KorvaneCommand::Run(dir, "play korvDemo001 --sheet " + sheet + " --input " + script);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    // The demo video is a minute long; a minute and a half of simulated time after the start it stops.
+    EXPECT_NE(run.err.find("the play did not end: stopped after 90 s"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("\"finished\":false"), std::string::npos) << run.out;
+}
+
+TEST(CommandLineTest, APlayThatFailsDoesNotClaimToHaveGeneratedTheSheet) {
+    test::TempDir dir;
+    // No stream can be found for a video that is neither in the library nor resolvable.
+    ASSERT_TRUE(engine::DataFile::WriteAtomically((dir.path() / "settings.json").string(),
+                                                  R"({"ytDlpPath": "/nonexistent/yt-dlp"})"));
+    const auto run = KorvaneCommand::Run(dir, "play abcdefghijk --autoplay");
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("could not be prepared"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("\"generatedSheet\":false"), std::string::npos) << run.out;
+}
+
+TEST(CommandLineTest, PlayRefusesSheetAndInputFilesThatAreNoRegularFilesOrTooLarge) {
+    test::TempDir dir;
+    const std::string fixtures = KORVANE_FIXTURES_DIR;
+    // A valid sheet padded past what 8,192 records can take.
+    const std::string large = (dir.path() / "large.sheet.txt").string();
+    ASSERT_TRUE(engine::DataFile::WriteAtomically(large, "2,1000,0,1,0,0,  1,5000,0,0,0,0," + std::string(700 * 1024, ' ')));
+    const struct {
+        std::string arguments;
+        const char* error;
+    } cases[] = {
+        {"--sheet /dev/zero", "is not a regular file"},
+        {"--sheet " + large, "at most 640 KB"},
+        {"--sheet " + fixtures + "/replay_taps.sheet.txt --input /dev/zero", "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const auto run = KorvaneCommand::Run(dir, "play korvDemo001 --autoplay " + c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(CommandLineTest, APlayWithoutADisplayAsksForHeadlessAndScreenshotsStillWork) {
+    test::TempDir dir;
+    const auto play = KorvaneCommand::RunWithOffscreenWindow(dir, "play korvDemo001");
+    EXPECT_EQ(play.exitCode, 1) << play.err;
+    EXPECT_NE(play.err.find("--headless"), std::string::npos) << play.err;
+
+    const auto picture = dir.path() / "play.png";
+    const auto screenshot =
+        KorvaneCommand::RunWithOffscreenWindow(dir, "play korvDemo001 --screenshot " + picture.string() + " --frames 3");
+    EXPECT_EQ(screenshot.exitCode, 0) << screenshot.err;
+    EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+TEST(CommandLineTest, WindowJobsSayWhatTheyCanShow) {
+    test::TempDir dir;
+    const auto picture = dir.path() / "nothing.png";
+    const auto nothing = KorvaneCommand::RunWithOffscreenWindow(dir, "--screenshot " + picture.string() + " --frames 2");
+    EXPECT_EQ(nothing.exitCode, 1) << nothing.err;
+    EXPECT_NE(nothing.err.find("nothing to draw"), std::string::npos) << nothing.err;
+    EXPECT_FALSE(std::filesystem::exists(picture)) << "a black picture of no scene";
+
+    const auto unknown = KorvaneCommand::RunWithOffscreenWindow(dir, "--scene NoSuchScene");
+    EXPECT_EQ(unknown.exitCode, 2) << unknown.err;
+    EXPECT_NE(unknown.err.find("UIGallery"), std::string::npos) << "the scenes that exist: " << unknown.err;
+}
+
+TEST(CommandLineTest, LevelsGoByTheirShownNamesOrTheNamesOfTheResult) {
+    const std::string sheet = std::string(KORVANE_FIXTURES_DIR) + "/replay_taps.sheet.txt";
+    const std::pair<const char*, const char*> cases[] = {
+        {"funny", "\"level\":\"Easy\""}, {"Easy", "\"level\":\"Easy\""}, {"plain", "\"level\":\"Normal\""},
+        {"normal", "\"level\":\"Normal\""}, {"3", "\"level\":\"Crazy\""}};
+    for (const auto& [given, reported] : cases) {
+        SCOPED_TRACE(given);
+        test::TempDir dir;
+        const auto run = KorvaneCommand::Run(dir, std::string("play korvDemo001 --autoplay --sheet ") + sheet + " --level " + given);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find(reported), std::string::npos) << run.out;
+    }
+    test::TempDir dir;
+    const auto unknown = KorvaneCommand::Run(dir, "play korvDemo001 --level medium");
+    EXPECT_EQ(unknown.exitCode, 2);
+    for (const char* name : {"funny", "plain", "easy", "normal", "hard", "crazy"})
+        EXPECT_NE(unknown.err.find(name), std::string::npos) << name << ": " << unknown.err;
+    const auto help = KorvaneCommand::Run(dir, "play --help");
+    for (const char* name : {"funny", "plain", "easy", "normal"})
+        EXPECT_NE(help.out.find(name), std::string::npos) << name << ": " << help.out;
+}
+
 }  // namespace
 }  // namespace korvane

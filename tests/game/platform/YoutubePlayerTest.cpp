@@ -413,4 +413,58 @@ TEST(VideoLibraryTest, AddsALocalFileUnderAnIdMadeFromItsContents) {
     EXPECT_FALSE(VideoLibrary::IdOfWatchUrl("https://www.youtube.com/watch?v=short"));
 }
 
+// The temporary copy's name is predictable (the id is the content's hash): a link planted under it,
+// or under the library name itself, must not make the copy write through it.
+TEST(VideoLibraryTest, ACopyNeverWritesThroughALinkPlantedInTheLibrary) {
+    korvane::test::HeadlessApp app;
+    const auto id = VideoLibrary::AddFile(kHits);
+    ASSERT_TRUE(id);
+    const fs::path folder = VideoLibrary::LibraryFolder();
+    const fs::path target = folder / (*id + ".mp4");
+    const fs::path victim = app.dataDir().path() / "victim.txt";
+    auto plant = [&] {
+        fs::remove(target);
+        std::ofstream(victim) << "precious";
+        fs::create_symlink(victim, folder / (*id + ".mp4.part"));
+        std::ofstream(folder / (*id + ".mp4.q1w2e3.part")) << "half a copy";
+    };
+    plant();
+    ASSERT_EQ(VideoLibrary::AddFile(kHits), id);
+    fs::remove(target);
+    fs::create_symlink(victim, target);
+    ASSERT_EQ(VideoLibrary::AddFile(kHits), id) << "a link under the library name is not the video";
+
+    std::ifstream in(victim);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == "precious") << "the link's target was written";
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(fs::file_size(target), fs::file_size(kHits));
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_NE(entry.path().extension(), ".part") << "left over: " << entry.path();
+}
+
+TEST(VideoLibraryTest, AFileThatCannotBeDecodedIsRefusedBeforeAnythingIsCopied) {
+    korvane::test::HeadlessApp app;
+    const fs::path text = app.dataDir().path() / "notes.mp4";
+    std::ofstream(text) << "these are my notes, not a video";
+    const fs::path sound = app.dataDir().path() / "sound-only.mp4";
+    const std::string make = "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:duration=1 -c:a aac " + sound.string();
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const struct {
+        fs::path file;
+        bool accepted;
+    } cases[] = {{text, false}, {sound, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        std::string error;
+        const auto id = VideoLibrary::AddFile(c.file.string(), &error);
+        EXPECT_EQ(id.has_value(), c.accepted) << error;
+        if (!c.accepted) {
+            EXPECT_EQ(error, VideoLibrary::notAVideoFile);
+        }
+    }
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(VideoLibrary::LibraryFolder())) ++files;
+    EXPECT_EQ(files, 1u) << "only the sound file was added";
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// The play-flow panels on their own: the result screen's record update and texts, the pause panel's
-// timing adjustment, the loading panel's percentage and the countdown.
+// The play-flow panels on their own: what the result screen shows of the play's record and its share
+// text (the record's rules are PlayRecordTest's), the pause panel's timing adjustment, the loading
+// panel's percentage and the countdown.
 #include <gtest/gtest.h>
 
 #include "engine/ui/Button.h"
@@ -80,38 +81,6 @@ TEST_F(PlayPanelsTest, TheFirstScoreIsStoredWithoutTheNewRecordLabelAndALaterHig
     EXPECT_EQ(record.plays, 3);
     EXPECT_TRUE(record.fullCombo);
     EXPECT_EQ(record.grade, static_cast<int>(ResultPoints::Grade::S));
-}
-
-TEST_F(PlayPanelsTest, ClearLevelRisesWithAnAOrBetterAtAHigherLevelOnly) {
-    struct Case {
-        Game::Level level;
-        int misses;  // of 100 notes: 5 grades A, 6 grades B
-        int clearLevelAfter;
-    };
-    const Case cases[] = {{Game::Level::Hard, 5, 2}, {Game::Level::Crazy, 6, 2}, {Game::Level::Crazy, 0, 3}};
-    for (const Case& c : cases) {
-        EJSaveData::SetInt(SaveKey::gameLevel, static_cast<int>(c.level));
-        ResultPanel* panel = Result(Points(100 - c.misses, 0, 0, c.misses, 100, 10));
-        EXPECT_EQ(VideoNotesData::Load(vid).clearLevel, c.clearLevelAfter) << "misses " << c.misses;
-        Object::Destroy(panel->gameObject());
-        app->RunFrames(1);
-    }
-}
-
-TEST_F(PlayPanelsTest, AutoPlayChangesNoResultsAndCommunityPlaysKeepNoRecord) {
-    EJSaveData::SetInt(SaveKey::autoPlay, 1);
-    ResultPanel* autoPlayed = Result(Points(10, 0, 0, 0, 0, 10));
-    EXPECT_EQ(VideoNotesData::Load(vid).plays, 0);
-    EXPECT_EQ(EJSaveData::GetInt(SaveKey::exp, 0), 1);
-    Object::Destroy(autoPlayed->gameObject());
-    app->RunFrames(1);
-
-    EJSaveData::SetInt(SaveKey::autoPlay, 0);
-    EJSaveData::SetInt(SaveKey::gameMode, static_cast<int>(Game::Mode::UGCBeat));
-    ResultPanel* community = Result(Points(10, 0, 0, 0, 300, 10));
-    EXPECT_FALSE(community->savedRecord);
-    EXPECT_EQ(VideoNotesData::Load(vid).bestScore, 0);
-    EXPECT_EQ(EJSaveData::GetInt(SaveKey::exp, 0), 2);  // the play still counts
 }
 
 TEST_F(PlayPanelsTest, TheShareTextHasTitleComboAndPointsAndTheTag) {

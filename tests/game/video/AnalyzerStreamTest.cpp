@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "game/video/OfflineGenerator.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/LoopbackFileServer.h"
 
 namespace korvane {
 namespace {
@@ -39,6 +40,22 @@ TEST(AnalyzerStreamTest, SeparateSoundStreamIsTheClockAndTheSamePlayAsOneMuxedSt
     EXPECT_EQ(muxed->vp(), &static_cast<AnalyzerStream&>(muxed->youtubePlayer).videoPlayer());
     ASSERT_GT(fromOne.size(), 40u);
     EXPECT_EQ(fromSound, fromOne);
+}
+
+// A stream whose connection drops at about 10 s and cannot be opened again: the generator's sheet
+// ends there, like at the end of the video, rather than the generator starting the video over.
+TEST(AnalyzerStreamTest, AStreamThatBreaksOffEndsTheSheetWhereItBroke) {
+    test::HeadlessApp app;
+    test::LoopbackFileServer server(KORVANE_DEMO_MEDIA_DIR);
+    server.DropAfter(2000000);  // of 12 MB for 60 s
+    TubeAudioAnalyzer* analyzer = nullptr;
+    const std::vector<Note> sheet = Generate(app, StreamSources{server.Url("korvDemo001.mp4"), "", {}, "test"}, analyzer);
+    ASSERT_TRUE(analyzer->terminated) << "the generator went on past the break";
+    int lastNoteMs = 0;
+    for (const Note& note : sheet)
+        if (note.type != Note::Type::Terminate) lastNoteMs = std::max(lastNoteMs, note.msec);
+    EXPECT_GT(lastNoteMs, 3000);
+    EXPECT_LT(lastNoteMs, 11000) << "notes only from what arrived before the break";
 }
 
 TEST(AnalyzerStreamTest, ThePlayerNeverHearsTheGeneratorAndAMuxedStreamDecodesNoPicture) {

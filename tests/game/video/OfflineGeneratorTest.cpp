@@ -87,7 +87,7 @@ TEST(OfflineGeneratorTest, ReportsWhatItCannotGenerateFrom) {
     const Case cases[] = {
         {"not a video at all", "not a file, a video id or a video address: not a video at all"},
         {"abcdefghijk", "cannot find the streams of abcdefghijk"},
-        {broken, "cannot play " + broken + ": "},
+        {broken, VideoLibrary::notAVideoFile},
     };
     for (const Case& c : cases) {
         const OfflineGenerator::Result result = OfflineGenerator::Run(app.runtime(), c.video, 1);

@@ -1,0 +1,72 @@
+// The command-line jobs given videos that are not what they seem: a file that no decoder can play is
+// refused with a clear message before anything is added to the data folder, and a video cut short
+// still lets its headless play end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "game/platform/VideoLibrary.h"
+#include "tests/support/KorvaneCommand.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::KorvaneCommand;
+
+// Files in the data folder other than the captured output of the run itself.
+std::vector<std::string> DataFiles(const test::TempDir& dir) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.rfind("korvane-std", 0) != 0 && name != "notes.mp4" && name != "prefs.json" &&
+            name.find(".lock") == std::string::npos)
+            files.push_back(fs::relative(entry.path(), dir.path()).string());
+    }
+    return files;
+}
+
+TEST(MediaCommandLineTest, AFileThatIsNotAVideoIsRefusedAndNothingIsStored) {
+    const struct {
+        const char* name;
+        const char* command;
+    } cases[] = {{"play", "play %s --autoplay"}, {"generate", "generate %s"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path notes = dir.path() / "notes.mp4";
+        std::ofstream(notes) << "these are my notes, not a video";
+        char arguments[512];
+        std::snprintf(arguments, sizeof arguments, c.command, notes.c_str());
+        const auto run = KorvaneCommand::Run(dir, arguments);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find(std::string("korvane ") + c.name + ": " + VideoLibrary::notAVideoFile), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(DataFiles(dir), std::vector<std::string>{}) << "no library copy, record, history or sheet file";
+    }
+}
+
+// WAITING: passes once a play ends when its video player reports the end of the video (the play
+// clock's work, not merged yet). Until then the play of a video cut short runs into the headless
+// time limit, which fails the run ("the play did not end").
+TEST(MediaCommandLineTest, DISABLED_AHeadlessPlayOfAVideoCutShortEnds) {
+    test::TempDir dir;
+    const fs::path whole = dir.path() / "whole.mp4";
+    const std::string make = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x180:rate=30:duration=20 "
+                             "-f lavfi -i sine=frequency=440:duration=20 -c:v libx264 -preset ultrafast -c:a aac "
+                             "-movflags +faststart " + whole.string();
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const fs::path cut = dir.path() / "cut.mp4";
+    fs::copy_file(whole, cut);
+    fs::resize_file(cut, 100000);  // the index says 20 s; about 0.8 s of pictures and sound remain
+    const auto run = KorvaneCommand::Run(dir, "play " + cut.string() + " --autoplay");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("did not end"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("\"video\""), std::string::npos) << "the result is printed";
+}
+
+}  // namespace
+}  // namespace korvane
