@@ -42,6 +42,7 @@ void YoutubePlayer::Resolve(const std::string& watchUrl, bool play) {
     // Resolve, or resolve again: a yt-dlp address that failed to open may have expired.
     CancelPending();
     watchUrl_ = watchUrl;
+    resolveFailedFinally_ = false;
     const auto id = VideoLibrary::IdOfWatchUrl(watchUrl);
     if (!id) {
         resolution_ = Resolution::Failed;
@@ -59,7 +60,9 @@ void YoutubePlayer::Resolve(const std::string& watchUrl, bool play) {
     ytDlp_.Start(tool, watchUrl, timeout);  // answers in a later Update
 }
 
-void YoutubePlayer::OnResolved(const std::string& watchUrl, bool ok, const StreamSources& sources, const std::string& error) {
+void YoutubePlayer::OnResolved(const std::string& watchUrl, bool ok, const StreamSources& sources, const std::string& error,
+                               bool final) {
+    resolveFailedFinally_ = !ok && final;
     if (!ok) {
         resolution_ = Resolution::Failed;
         resolveError_ = error;
@@ -112,8 +115,10 @@ std::string YoutubePlayer::failureReason() const {
     return {};
 }
 
-// yt-dlp's addresses may work on the next lookup; a file here stays as it is.
+// yt-dlp's addresses may work on the next lookup; a file here stays as it is, and so does a
+// yt-dlp that cannot be started (not installed, not executable).
 bool YoutubePlayer::failureIsFinal() const {
+    if (resolution_ == Resolution::Failed) return resolveFailedFinally_;
     return resolution_ == Resolution::Resolved && sources_.origin != YtDlp::kOrigin && !failureReason().empty();
 }
 
@@ -126,7 +131,8 @@ bool YoutubePlayer::ResolvedStreamFailed() const {
 
 void YoutubePlayer::Update() {
     if (resolution_ == Resolution::Resolving)
-        if (const auto result = ytDlp_.Poll()) OnResolved(watchUrl_, result->ok, result->sources, result->error);
+        if (const auto result = ytDlp_.Poll())
+            OnResolved(watchUrl_, result->ok, result->sources, result->error, result->cannotRun);
     VideoPlayer* picture = videoPlayer_.get();
     VideoPlayer* sound = audioPlayer_.get();
     if (!picture || !sound || resolution_ != Resolution::Resolved) return;

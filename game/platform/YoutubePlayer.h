@@ -57,7 +57,8 @@ public:
 
 private:
     void Resolve(const std::string& watchUrl, bool play);
-    void OnResolved(const std::string& watchUrl, bool ok, const StreamSources& sources, const std::string& error);
+    void OnResolved(const std::string& watchUrl, bool ok, const StreamSources& sources, const std::string& error,
+                    bool final = false);
     void LogOnce(const std::string& videoKey, const std::string& reason);
     void CancelPending();
     // A player opened from yt-dlp's addresses failed, so they are worth resolving again.
@@ -70,6 +71,7 @@ private:
     StreamSources sources_;
     Resolution resolution_ = Resolution::None;
     std::string resolveError_;  // why the latest lookup failed
+    bool resolveFailedFinally_ = false;  // yt-dlp could not be started at all
     bool playWhenPrepared_ = false;
     bool pauseRequested_ = false;
     bool pictureStopped_ = false;  // see StopPicture

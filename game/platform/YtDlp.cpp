@@ -96,7 +96,10 @@ YtDlp::Result YtDlp::Outcome() const {
     using State = engine::ChildProcess::State;
     Result result;
     switch (child_.state()) {
-        case State::Failed: result.error = "cannot run " + toolPath_ + ": " + child_.error(); return result;
+        case State::Failed:
+            result.error = "cannot run " + toolPath_ + ": " + child_.error();
+            result.cannotRun = true;
+            return result;
         case State::TimedOut: {
             char limit[32];
             std::snprintf(limit, sizeof limit, "%.1f", timeoutSeconds_);

@@ -20,6 +20,7 @@ public:
         bool ok = false;
         StreamSources sources;
         std::string error;  // why not: the tool's own ERROR line when it gave one
+        bool cannotRun = false;  // the tool could not be started at all: asking again cannot help
     };
 
     // Picture at most 720 lines high plus the best sound, or the best single stream that has both.

@@ -149,17 +149,19 @@ TEST_F(YoutubePlayerTest, BundledDemoVideosResolveWithoutNetwork) {
 }
 
 // A failed resolution looks like a stream that is not ready yet: the players stay unprepared,
-// every retry runs the resolution again, and the reason is logged once.
+// every retry runs the resolution again, and the reason is logged once. A yt-dlp that cannot be
+// started at all is a failure no retry mends.
 TEST_F(YoutubePlayerTest, FailuresKeepTheRetryLoopCleanAndLogOnce) {
     struct Case {
         const char* what;
         std::string tool;
         std::string reason;
+        bool final;
     };
     const Case cases[] = {
-        {"no yt-dlp", "/nonexistent/yt-dlp", "cannot run /nonexistent/yt-dlp: No such file or directory"},
+        {"no yt-dlp", "/nonexistent/yt-dlp", "cannot run /nonexistent/yt-dlp: No such file or directory", true},
         {"offline", FakeTool("offline", "echo null; echo 'WARNING: retrying' >&2; echo \"" + kOfflineError + "\" >&2; exit 1"),
-         kOfflineError},
+         kOfflineError, false},
     };
     int videoNumber = 0;
     for (const Case& c : cases) {
@@ -171,6 +173,7 @@ TEST_F(YoutubePlayerTest, FailuresKeepTheRetryLoopCleanAndLogOnce) {
             player->PreloadVideo(url);  // a retry while the run is in flight starts no second one
             ASSERT_TRUE(RunUntil([&] { return player->resolution() == YoutubePlayer::Resolution::Failed; })) << c.what;
             EXPECT_FALSE(player->videoPlayer()->isPrepared()) << c.what;
+            EXPECT_EQ(player->failureIsFinal(), c.final) << c.what;
         }
         EXPECT_EQ(log.Count("YoutubePlayer: cannot resolve"), 1) << c.what;
         EXPECT_EQ(log.Count(c.reason), 1) << c.what;
