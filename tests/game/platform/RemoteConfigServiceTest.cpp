@@ -28,14 +28,14 @@ using korvane::RemoteConfigService;
 using korvane::RemoteConfigSet;
 
 // A remote-configuration server on 127.0.0.1 that counts the requests for "/config". It answers
-// `body` with `status`, or, while silent, holds the request until it is destroyed (or 10 s pass).
+// `body` with `status`, or, while silent, holds the request until it speaks or is stopped (or 10 s pass).
 class ConfigServer {
 public:
     ConfigServer() {
         server_.Get("/config", [this](const httplib::Request&, httplib::Response& response) {
             std::unique_lock lock(mutex_);
             ++requests_;
-            if (silent_) released_.wait_for(lock, std::chrono::seconds(10), [this] { return stopping_; });
+            if (silent_) released_.wait_for(lock, std::chrono::seconds(10), [this] { return stopping_ || !silent_; });
             response.status = status_;
             response.set_content(body_, "application/json");
         });
@@ -63,6 +63,12 @@ public:
     void BeSilent() {
         std::lock_guard lock(mutex_);
         silent_ = true;
+    }
+    // Answers the requests it holds, and later ones at once.
+    void Speak() {
+        std::lock_guard lock(mutex_);
+        silent_ = false;
+        released_.notify_all();
     }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
     int requests() {
@@ -237,6 +243,21 @@ TEST_F(RemoteConfigServiceTest, AnAnswerThatIsNoJsonObjectKeepsTheOldCache) {
     }
 }
 
+TEST_F(RemoteConfigServiceTest, ACacheFileThatIsNoSetIsPassedOverForTheShippedOneUntilAFetchReplacesIt) {
+    ASSERT_TRUE(engine::DataFile::WriteAtomically(cacheFile(), "{\"Version\": 1.5,"));
+    {
+        engine::DebugCapture log;
+        RemoteConfigService offline(Run(""));
+        EXPECT_EQ(FetchAndWait(offline).origin, RemoteConfigOrigin::Default);
+        EXPECT_FLOAT_EQ(offline.config().GetFloat("Version", -1), std::stof(engine::Application::version()));
+        EXPECT_TRUE(log.Contains("the cached set"));
+    }
+    server.Answer(R"({"Version": 3})");
+    RemoteConfigService online(Run(server.Url()));
+    EXPECT_EQ(FetchAndWait(online).origin, RemoteConfigOrigin::Remote);
+    EXPECT_EQ(engine::DataFile::ReadAll(cacheFile()), R"({"Version":3})");
+}
+
 TEST_F(RemoteConfigServiceTest, UsersAskingAtOnceShareOneRequestAndLaterAsksAreAnsweredWithoutAnother) {
     server.Answer(R"({"Version": 3})");
     RemoteConfigService service(Run(server.Url()));
@@ -245,11 +266,16 @@ TEST_F(RemoteConfigServiceTest, UsersAskingAtOnceShareOneRequestAndLaterAsksAreA
         heard.push_back(std::string("listener ") + korvane::RemoteConfigOriginName(r.origin));
     });
     engine::GameObject* leavingScene = engine::GameObject::Create("leaving scene");
+    server.BeSilent();
     service.FetchConfigs([&](const RemoteConfigResponse& r) { heard.push_back(std::string("title ") + korvane::RemoteConfigOriginName(r.origin)); });
+    // The others ask while the first request is on its way.
+    ASSERT_TRUE(RunFramesUntil([&] { return server.requests() == 1; }));
     service.FetchConfigs([&](const RemoteConfigResponse& r) { heard.push_back(std::string("hub ") + korvane::RemoteConfigOriginName(r.origin)); });
     service.FetchConfigs([&](const RemoteConfigResponse&) { heard.push_back("gone"); }, leavingScene);
     EXPECT_TRUE(service.fetching());
     engine::Object::Destroy(leavingScene);
+    app.RunFrames(2);
+    server.Speak();
     ASSERT_TRUE(RunFramesUntil([&] { return !service.fetching(); }));
     app.RunFrames(2);
     EXPECT_EQ(heard, (std::vector<std::string>{"listener remote", "title remote", "hub remote"}));
