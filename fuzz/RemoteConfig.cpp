@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!set) return 0;
     // Every key of the game, through every typed read: wrongly typed values give the defaults.
     for (const char* key : {"Version", "NewJp", "NewEn", "HotJp", "HotEn", "webKeyBing"}) {
-        if (!set->Has(key) && (set->GetFloat(key, -7) != -7 || set->GetString(key, "d") != "d" || set->GetJsonText(key)))
+        if (!set->Has(key) &&
+            (set->GetFloat(key, -7) != -7 || set->GetString(key, "d") != "d" || set->GetJsonText(key)))
             __builtin_trap();
         (void)set->GetFloat(key);
         (void)set->GetInt(key);

@@ -51,9 +51,13 @@ void RemoteConfigService::RemoveFetchCompletedListener(int id) {
     std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
-void RemoteConfigService::FetchConfigs(OnFetched onDone, const engine::Object* owner) { Ask(std::move(onDone), owner, false); }
+void RemoteConfigService::FetchConfigs(OnFetched onDone, const engine::Object* owner) {
+    Ask(std::move(onDone), owner, false);
+}
 
-void RemoteConfigService::Refetch(OnFetched onDone, const engine::Object* owner) { Ask(std::move(onDone), owner, true); }
+void RemoteConfigService::Refetch(OnFetched onDone, const engine::Object* owner) {
+    Ask(std::move(onDone), owner, true);
+}
 
 void RemoteConfigService::Ask(OnFetched onDone, const engine::Object* owner, bool again) {
     Waiter waiter{std::move(onDone), owner != nullptr, engine::Ref<engine::Object>(const_cast<engine::Object*>(owner))};
@@ -69,8 +73,7 @@ void RemoteConfigService::Ask(OnFetched onDone, const engine::Object* owner, boo
 void RemoteConfigService::Start() {
     fetching_ = true;
     std::string offline;
-    if (options_.url.empty())
-        offline = "no remoteConfigUrl is set";
+    if (options_.url.empty()) offline = "no remoteConfigUrl is set";
     else if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable)
         offline = "offline";
     if (!offline.empty()) {
@@ -104,11 +107,14 @@ void RemoteConfigService::OnAnswer(const engine::WebResult& result) {
 RemoteConfigService::Fallback RemoteConfigService::LoadFallback() const {
     std::string error;
     if (auto text = engine::DataFile::ReadAll(options_.cacheFile, &error)) {
-        if (auto values = RemoteConfigSet::Parse(*text, &error)) return {RemoteConfigOrigin::Cached, std::move(*values)};
-        engine::Debug::LogWarning("remote config: the cached set " + options_.cacheFile + " is " + error + "; not used");
+        if (auto values = RemoteConfigSet::Parse(*text, &error))
+            return {RemoteConfigOrigin::Cached, std::move(*values)};
+        engine::Debug::LogWarning("remote config: the cached set " + options_.cacheFile + " is " + error +
+                                  "; not used");
     }
     if (auto text = engine::DataFile::ReadAll(options_.shippedFile, &error)) {
-        if (auto values = RemoteConfigSet::Parse(*text, &error)) return {RemoteConfigOrigin::Default, std::move(*values)};
+        if (auto values = RemoteConfigSet::Parse(*text, &error))
+            return {RemoteConfigOrigin::Default, std::move(*values)};
         engine::Debug::LogError("remote config: the shipped set " + options_.shippedFile + " is " + error);
     } else {
         engine::Debug::LogError("remote config: no shipped set: " + error);
@@ -127,8 +133,8 @@ void RemoteConfigService::Complete(RemoteConfigOrigin origin, RemoteConfigSet va
     config_ = std::move(values);
     last_ = RemoteConfigResponse{origin, std::move(failure)};
     fetching_ = false;
-    engine::Debug::Log(std::string("remote config: fetch completed with the ") + RemoteConfigOriginName(origin) + " set" +
-                       (last_->failure.empty() ? "" : " (" + last_->failure + ")"));
+    engine::Debug::Log(std::string("remote config: fetch completed with the ") + RemoteConfigOriginName(origin) +
+                       " set" + (last_->failure.empty() ? "" : " (" + last_->failure + ")"));
     // Moved out first: a callback may ask again, which starts a new round.
     const RemoteConfigResponse response = *last_;
     std::vector<Waiter> waiters = std::exchange(waiters_, {});

@@ -10,7 +10,9 @@ namespace korvane {
 std::optional<RemoteConfigSet> RemoteConfigSet::Parse(std::string_view json, std::string* error) {
     auto values = nlohmann::ordered_json::parse(json, nullptr, false);
     if (values.is_discarded() || !values.is_object()) {
-        if (error) *error = values.is_discarded() ? "not JSON" : std::string("a JSON ") + values.type_name() + ", not an object";
+        if (error)
+            *error =
+                values.is_discarded() ? "not JSON" : std::string("a JSON ") + values.type_name() + ", not an object";
         return std::nullopt;
     }
     return RemoteConfigSet(std::move(values));
@@ -24,8 +26,8 @@ const nlohmann::ordered_json* RemoteConfigSet::Find(std::string_view key) const 
 bool RemoteConfigSet::Has(std::string_view key) const { return Find(key) != nullptr; }
 
 void RemoteConfigSet::LogWrongType(std::string_view key, std::string_view wanted, const nlohmann::ordered_json& value) {
-    engine::Debug::LogWarning("remote config: \"" + std::string(key) + "\" should be " + std::string(wanted) + " but is " +
-                              value.type_name() + "; its default is used");
+    engine::Debug::LogWarning("remote config: \"" + std::string(key) + "\" should be " + std::string(wanted) +
+                              " but is " + value.type_name() + "; its default is used");
 }
 
 std::string RemoteConfigSet::GetString(std::string_view key, std::string_view fallback) const {
@@ -59,7 +61,8 @@ int RemoteConfigSet::GetInt(std::string_view key, int fallback) const {
             if (number <= uint64_t(std::numeric_limits<int>::max())) return int(number);
         } else {
             const auto number = value->get<int64_t>();
-            if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) return int(number);
+            if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+                return int(number);
         }
         LogWrongType(key, "a whole number within int's range", *value);
         return fallback;
@@ -81,7 +84,8 @@ std::optional<std::string> RemoteConfigSet::GetJsonText(std::string_view key) co
     // null is how a JSON text says "none", as the search view's markers do when unset.
     if (!value || value->is_null()) return std::nullopt;
     if (value->is_string()) return value->get<std::string>();
-    if (value->is_object() || value->is_array()) return value->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    if (value->is_object() || value->is_array())
+        return value->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     LogWrongType(key, "JSON text (a string, an object or an array)", *value);
     return std::nullopt;
 }

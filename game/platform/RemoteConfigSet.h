@@ -31,7 +31,9 @@ public:
     std::optional<std::string> GetJsonText(std::string_view key) const;
 
     // The compact JSON object, as kept in the cache file.
-    std::string ToJson() const { return values_.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace); }
+    std::string ToJson() const {
+        return values_.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    }
 
 private:
     explicit RemoteConfigSet(nlohmann::ordered_json values) : values_(std::move(values)) {}

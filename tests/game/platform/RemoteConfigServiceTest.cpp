@@ -222,7 +222,8 @@ TEST_F(RemoteConfigServiceTest, ASilentServerEndsAtTheTimeOutWithTheCachedSet) {
 }
 
 TEST_F(RemoteConfigServiceTest, AnAnswerThatIsNoJsonObjectKeepsTheOldCache) {
-    const std::string bodies[] = {"[1, 2]", R"("Version")", "3", "null", "{\"Version\": 1.5", "not json at all", "", "\xff\xfe{}"};
+    const std::string bodies[] = {"[1, 2]", R"("Version")", "3", "null", "{\"Version\": 1.5", "not json at all",
+                                  "",       "\xff\xfe{}"};
     // Without a cache: the shipped set.
     server.Answer("[]");
     {
@@ -267,10 +268,14 @@ TEST_F(RemoteConfigServiceTest, UsersAskingAtOnceShareOneRequestAndLaterAsksAreA
     });
     engine::GameObject* leavingScene = engine::GameObject::Create("leaving scene");
     server.BeSilent();
-    service.FetchConfigs([&](const RemoteConfigResponse& r) { heard.push_back(std::string("title ") + korvane::RemoteConfigOriginName(r.origin)); });
+    service.FetchConfigs([&](const RemoteConfigResponse& r) {
+        heard.push_back(std::string("title ") + korvane::RemoteConfigOriginName(r.origin));
+    });
     // The others ask while the first request is on its way.
     ASSERT_TRUE(RunFramesUntil([&] { return server.requests() == 1; }));
-    service.FetchConfigs([&](const RemoteConfigResponse& r) { heard.push_back(std::string("hub ") + korvane::RemoteConfigOriginName(r.origin)); });
+    service.FetchConfigs([&](const RemoteConfigResponse& r) {
+        heard.push_back(std::string("hub ") + korvane::RemoteConfigOriginName(r.origin));
+    });
     service.FetchConfigs([&](const RemoteConfigResponse&) { heard.push_back("gone"); }, leavingScene);
     EXPECT_TRUE(service.fetching());
     engine::Object::Destroy(leavingScene);
@@ -283,7 +288,9 @@ TEST_F(RemoteConfigServiceTest, UsersAskingAtOnceShareOneRequestAndLaterAsksAreA
 
     // Once per run: a later ask gets this run's completion, in a later frame, without a request.
     heard.clear();
-    service.FetchConfigs([&](const RemoteConfigResponse& r) { heard.push_back(std::string("late ") + korvane::RemoteConfigOriginName(r.origin)); });
+    service.FetchConfigs([&](const RemoteConfigResponse& r) {
+        heard.push_back(std::string("late ") + korvane::RemoteConfigOriginName(r.origin));
+    });
     EXPECT_TRUE(heard.empty());
     app.RunFrames(2);
     EXPECT_EQ(heard, (std::vector<std::string>{"late remote"}));
@@ -292,7 +299,9 @@ TEST_F(RemoteConfigServiceTest, UsersAskingAtOnceShareOneRequestAndLaterAsksAreA
     // Asked again: a new request, told to the listener too.
     heard.clear();
     server.Answer(R"({"Version": 4})");
-    service.Refetch([&](const RemoteConfigResponse& r) { heard.push_back(std::string("again ") + korvane::RemoteConfigOriginName(r.origin)); });
+    service.Refetch([&](const RemoteConfigResponse& r) {
+        heard.push_back(std::string("again ") + korvane::RemoteConfigOriginName(r.origin));
+    });
     ASSERT_TRUE(RunFramesUntil([&] { return !service.fetching(); }));
     EXPECT_EQ(heard, (std::vector<std::string>{"listener remote", "again remote"}));
     EXPECT_EQ(server.requests(), 2);
@@ -349,7 +358,8 @@ TEST(RemoteConfigSetTest, TypedReadsGiveTheDefaultForAWronglyTypedValueAndLogIt)
         {"Flag", [&] { return text(set->GetBool("Flag", false)); }, "true", false},
         {"FlagText", [&] { return text(set->GetBool("FlagText", false)); }, "false", true},
         {"HotText", [&] { return set->GetJsonText("HotText").value_or("none"); }, R"({"videoConfigs":[]})", false},
-        {"HotNested", [&] { return set->GetJsonText("HotNested").value_or("none"); }, R"({"videoConfigs":[{"vid":"korvDemo001"}]})", false},
+        {"HotNested", [&] { return set->GetJsonText("HotNested").value_or("none"); },
+         R"({"videoConfigs":[{"vid":"korvDemo001"}]})", false},
         {"HotList", [&] { return set->GetJsonText("HotList").value_or("none"); }, "[1]", false},
         {"HotNumber", [&] { return set->GetJsonText("HotNumber").value_or("none"); }, "none", true},
         {"webKeyBing", [&] { return set->GetJsonText("webKeyBing").value_or("none"); }, "none", false},
