@@ -7,6 +7,7 @@
 #include "game/scenes/UIGalleryScene.h"
 #include "game/services/JpEnText.h"
 #include "game/services/JpEnTextSet.h"
+#include "game/services/SoundManager.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/GameOverPanel.h"
 #include "game/session/GetReadyPanel.h"
@@ -23,6 +24,7 @@ namespace {
 void RegisterLayoutComponents() {
     JpEnText::Register();
     JpEnTextSet::Register();
+    SoundManager::Register();
     // The back key (Escape) presses the pause button, the pause panel's continue and the loading
     // panel's cancel, whichever is on top.
     Layouts::RegisterComponent<KeyBinder>("KeyBinder");
