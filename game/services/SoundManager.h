@@ -23,7 +23,8 @@ enum class SE { OK, Cancel, Error, Total };
 // scene or dialog that asks for it (Create) and kept across scene loads. It has a few channels, each
 // an AudioSource on the mixer's effects bus, so the effects follow the effects volume and never
 // reach what code listens to on the music bus. An effect is dropped when the same effect started
-// less than `soundInterval` frames ago (a double press plays once) or when every channel is busy.
+// less than `soundInterval` frames ago (a double press plays once), when every channel is busy, or
+// when its clip could not be loaded.
 //
 // Layout settings: "channels" (at least 1; 1 when not set) and "clips", the WAV file of each
 // effect by name ("OK", "Cancel", "Error"), relative to the bundled media folder.
@@ -40,7 +41,8 @@ public:
     std::array<std::shared_ptr<AudioClip>, kEffects> SoundClip;
     // Frames counted since the object was created.
     int frame = 0;
-    // The frame in which each effect last started.
+    // The frame in which each effect last started; -soundInterval at first, so the first call plays.
+    // A call that finds every channel busy still counts as a start here.
     std::array<int, kEffects> soundFrame;
 
     // The layout's settings, read when the object wakes into the two below.
