@@ -28,9 +28,9 @@ public:
 // Sums every playing source into the output: float stereo at 48 kHz, clipped to [-1, 1]. Each bus
 // is summed on its own and scaled by its volume, the buses' sum by the master volume. The volumes
 // act only here, after every source has recorded its output (AudioSource::GetOutputData), so what
-// code listens to (the beat generator) never depends on them. Driven
-// either by the audio device's callback thread (SdlAudioDevice) or, with the headless backend,
-// once per frame from the frame loop at the simulated rate (MixElapsed).
+// code listens to (the beat generator) never depends on them. Driven either by the audio device's
+// callback thread (SdlAudioDevice) or, with the headless backend, once per frame from the frame
+// loop at the simulated rate (MixElapsed).
 class AudioMixer {
 public:
     static constexpr int kSampleRate = 48000;

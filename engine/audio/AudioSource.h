@@ -14,8 +14,8 @@ namespace engine {
 // `volume` scales the output; `mute` silences it in the mix but keeps GetOutputData working, so a
 // muted source can still be listened to by code (the beat generator does that). The source plays
 // on a bus of the mixer (music unless set otherwise; sound effects use the effects bus), whose
-// volume and the master volume act after GetOutputData's tap. `pitch` plays a
-// clip faster or slower (and higher or lower); a stream always plays at its own rate.
+// volume and the master volume act after GetOutputData's tap. `pitch` plays a clip faster or
+// slower (and higher or lower); a stream always plays at its own rate.
 //
 // Settings are main-thread calls; the mixer reads them under its lock.
 class AudioSource : public Behaviour {
