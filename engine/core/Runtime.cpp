@@ -52,6 +52,7 @@ void Runtime::RunFrame() {
     LoadPendingScene();
     RunPendingStarts();
     RunHooks(FramePhase::UiEvents);
+    RunHooks(FramePhase::BeforeUpdate);
     UpdatePass();
     CoroutinePass(false);
     RunPostedCallbacks();

@@ -18,12 +18,14 @@ class GameObject;
 class Transform;
 
 // Points of the frame where engine facilities outside the core (user interface, rendering, web
-// requests, audio) plug in.
-enum class FramePhase { BeginFrame, UiEvents, MainThreadCallbacks, Render, EndOfFrame, Total };
+// requests, audio) plug in. BeforeUpdate runs after the user-interface event step and right before
+// the Update pass: a value every behaviour reads in its Update (a play clock) is stepped there, so
+// it does not depend on which behaviour was created first.
+enum class FramePhase { BeginFrame, UiEvents, BeforeUpdate, MainThreadCallbacks, Render, EndOfFrame, Total };
 
 // The frame loop and the registry of everything alive. One frame, in order: events into Input and
 // application notifications; Time; a pending scene load; pending Starts; the user-interface event step;
-// Update; coroutines; main-thread callbacks; pending Starts; LateUpdate; removal of destroyed objects;
+// the before-Update hooks; Update; coroutines; main-thread callbacks; pending Starts; LateUpdate; removal of destroyed objects;
 // rendering; end-of-frame coroutines and hooks; removal of objects destroyed since; the backend's frame end.
 class Runtime {
 public:

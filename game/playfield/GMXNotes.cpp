@@ -82,10 +82,10 @@ Vector3 GMXNotes::GetGridNoteP(int noteIx, float gameSec, float speed) const {
     return p;
 }
 
-void GMXNotes::Initialize(std::string_view csvNotes, std::function<void()> _actionFinish) {
+void GMXNotes::Initialize(std::optional<std::vector<Note>> sheet, std::function<void()> _actionFinish) {
     const bool analyzePlay = Game::I && Game::I->analyzePlay;
     Debug::Log(std::string("GMXNotes.Initialize() analyzePlay ") + (analyzePlay ? "True" : "False"));
-    GameNotes::Initialize(csvNotes, std::move(_actionFinish));
+    GameNotes::Initialize(std::move(sheet), std::move(_actionFinish));
     evalText = GetComponent<EvalText>();
 
     level_ = Game::GetLevel();
@@ -139,18 +139,22 @@ GMXNoteTap* GMXNotes::Slot(int index) const {
 void GMXNotes::GenerateNoteObject() {
     if (!notes || noteObjects.empty()) return;
     const Note& e = NoteAt(notesIndex);
-    if (e.type == Note::Type::None) return;  // not produced yet
+    if (e.type == Note::Type::None) {
+        // In a sheet being written the entry is not produced yet: the same entry is looked at again
+        // next frame. In a stored or given sheet it is a record that holds nothing; past the end of a
+        // sheet without Terminate there is nothing more, and the end of the video ends the play.
+        if (sheetBeingWritten || notesIndex >= static_cast<int>(notes->size())) return;
+        Debug::LogError("note type None at " + NumberText::FormatInt(notesIndex));
+        ++notesIndex;
+        return;
+    }
     if (e.type == Note::Type::Terminate) {
         // The end comes at its time on the video, or when the video is about to end.
         PlayClock* clock = Game::I ? Game::I->clock : nullptr;
         const float videoTime = clock ? clock->VideoTime() : 0.0f;
         const float length = clock ? clock->VideoLength() : 0.0f;
         const bool nearEnd = clock && !clock->IsVideoPaused() && length > 0 && videoTime >= length - 0.3f;
-        if ((ExMath::MsToSec(e.msec) <= videoTime || nearEnd) && actionFinish) {
-            auto finish = std::move(actionFinish);
-            actionFinish = nullptr;
-            finish();
-        }
+        if (ExMath::MsToSec(e.msec) <= videoTime || nearEnd) Finish();
         return;
     }
     const float noteTime = ExMath::MsToSec(e.msec);

@@ -10,6 +10,7 @@
 #include "engine/ui/LayoutError.h"
 #include "engine/ui/Layouts.h"
 #include "game/platform/VideoLibrary.h"
+#include "game/services/UiSound.h"
 #include "game/services/Util.h"
 
 namespace korvane {
@@ -40,6 +41,11 @@ SoundManager::SoundManager() { soundFrame.fill(-soundInterval); }
 void SoundManager::Register() {
     Layouts::RegisterComponent<SoundManager>(kLayout).Configure(
         [](SoundManager& manager, const nlohmann::json& settings) { manager.settings = settings; });
+    // The common dialogs play their effects through UiSound; this is the service behind it.
+    UiSound::ensureService = [] { Create(); };
+    UiSound::player = [](UiSound::Effect effect, float volume, float pitch) {
+        Create()->SoundPlay(effect == UiSound::Effect::OK ? SE::OK : SE::Error, volume, pitch);
+    };
 }
 
 SoundManager* SoundManager::Create() {

@@ -50,6 +50,7 @@ public:
     int channelCount = 1;
     std::array<std::string, kEffects> clipFiles;
 
+    // Registers the layout component and plugs the service into UiSound (the dialogs' effects).
     static void Register();
     // The instance: I, else a manager that already exists in the scene, else one built from the layout.
     static SoundManager* Create();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/app/Prefs.h"
 #include "engine/core/DataFile.h"
 #include "engine/core/DebugCapture.h"
 #include "game/persistence/Crypt.h"
@@ -33,6 +34,7 @@ VideoNotesData Record(std::string vid, std::string csv = "") {
 
 TEST(VideoNotesDataTest, SaveKeepsTheSheetInItsOwnEncipheredFile) {
     test::FreshSaveStore store;
+    engine::DebugCapture log;
     VideoNotesData record = Record("abc", Sheet);
     ASSERT_TRUE(record.Save());
     EXPECT_TRUE(record.csvNotes.empty());
@@ -48,11 +50,44 @@ TEST(VideoNotesDataTest, SaveKeepsTheSheetInItsOwnEncipheredFile) {
     ASSERT_TRUE(VideoNotesData::Exist("abc"));
     const VideoNotesData loaded = VideoNotesData::Load("abc");
     EXPECT_EQ(loaded.csvNotes, Sheet);
+    // The records come already read, so a play does not parse the text again.
+    ASSERT_EQ(loaded.loadedNotes.size(), 2u);
+    EXPECT_EQ(loaded.loadedNotes[0].msec, 1500);
+    EXPECT_EQ(loaded.loadedNotes[1].type, Note::Type::Terminate);
     EXPECT_EQ(loaded.title, "Title of abc");
     EXPECT_EQ(loaded.sec, 212.5f);
     EXPECT_EQ(loaded.bestScore, 9000);
     EXPECT_EQ(loaded.clearLevel, 3);
     EXPECT_EQ(loaded.GetDuration(), 60000 * 0.001f);
+    // The log tells how big the sheet is, never what it holds.
+    EXPECT_EQ(log.Count("vnd Save csvNotes cn file. 2 records"), 1);
+    EXPECT_EQ(log.Count("vnd Load csvNotes cn file. 2 records"), 1);
+    EXPECT_FALSE(log.Contains("1500")) << "no log line carries the sheet text";
+}
+
+TEST(VideoNotesDataTest, SheetFilesGoAsideWithAStoreThatIsSetAsideAndTheFreshStoreNeverDeletesThem) {
+    test::FreshSaveStore store;
+    ASSERT_TRUE(Record("abc", Sheet).Save());
+    const std::string sheetFile = VideoNotesData::GetCsvNotesPath("abc");
+    const std::string sheetBytes = *engine::DataFile::ReadAll(sheetFile);
+    // The preferences were lost, the data folder kept: the store does not decipher and is set aside.
+    engine::Prefs::DeleteKey("id");
+    ASSERT_TRUE(engine::Prefs::Save());
+    store.Restart();
+    EXPECT_FALSE(VideoNotesData::Exist("abc"));
+    // The next play of the video makes a fresh record without a sheet, as the first play of a video does.
+    VideoNotesData fresh = VideoNotesData::LoadOrNew("abc");
+    fresh.vid = "abc";
+    ASSERT_TRUE(fresh.Save());
+
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::recursive_directory_iterator(store.dir().path()))
+        if (entry.path().filename() == fs::path(sheetFile).filename()) kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u) << "the sheet file is gone";
+    EXPECT_EQ(engine::DataFile::ReadAll(kept[0].string()), sheetBytes);
+    // Beside the kept store, so that both can be put back together.
+    EXPECT_TRUE(kept[0].parent_path().filename().string().starts_with("Korvane.Korvane.data.json.unreadable-"));
+    EXPECT_TRUE(fs::exists(kept[0].parent_path().string().substr(0, kept[0].parent_path().string().size() - 7)));
 }
 
 TEST(VideoNotesDataTest, SavingWithoutASheetDeletesTheSheetFile) {

@@ -12,6 +12,7 @@
 #include "engine/ui/Layouts.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/SoundManager.h"
+#include "game/services/UiSound.h"
 #include "tests/support/HeadlessApp.h"
 
 namespace korvane::test {
@@ -165,6 +166,20 @@ TEST_F(SoundManagerTest, TheMixCarriesTheEffectAtTheEffectsVolume) {
         }
         EXPECT_GT(loudest, 0.05f) << "the effect is heard";
     }
+}
+
+// The common dialogs play through UiSound, which RegisterScenes connects to the manager.
+TEST_F(SoundManagerTest, TheDialogsEffectsPlayThroughTheManager) {
+    UiSound::EnsureService();
+    SoundManager* manager = SoundManager::I;
+    ASSERT_NE(manager, nullptr) << "the network dialog makes sure the service exists";
+    UiSound::Play(UiSound::Effect::Error, 0.9f, 1.0f);
+    app.RunFrames(2);
+    UiSound::Play(UiSound::Effect::OK, 0.9f, 1.0f);
+    ASSERT_EQ(PlayingChannels(*manager), 2);
+    EXPECT_EQ(manager->SoundSources[0]->clip(), manager->SoundClip[(size_t)SE::Error]);
+    EXPECT_EQ(manager->SoundSources[1]->clip(), manager->SoundClip[(size_t)SE::OK]);
+    EXPECT_FLOAT_EQ(manager->SoundSources[0]->volume(), 0.9f);
 }
 
 TEST_F(SoundManagerTest, LayoutFaultsAreNamedAndAMissingClipDropsOnlyItsEffect) {
