@@ -203,9 +203,10 @@ void GMXNotes::CreateNoteObjTap(float noteTime, Vector2Int xy) {
 }
 
 bool GMXNotes::IsPlayableRun(int head, int count) const {
-    if (count < 1) return false;
+    // The count is the sheet's own number: compared with the room left, never added to the head,
+    // which could overflow.
+    if (head < 0 || count < 1 || count > maxNoteCount - head) return false;
     const int end = head + count;  // one past the tail
-    if (end > maxNoteCount) return false;
     // Every point is a Trace entry on the grid: a run that covers other entries (the Terminate among
     // them) or reaches where the sheet has nothing would swallow them.
     for (int i = head + 1; i < end; ++i) {
@@ -233,9 +234,11 @@ void GMXNotes::CrazyCreateNoteObjTap(float noteTime, Vector2Int xy) {
     const int i = notesIndex;
     if (level_ == Game::Level::Crazy && NoteAt(i + 1).type == Note::Type::Tap && NoteAt(i + 2).type == Note::Type::Tap &&
         (xy.y == 0 || xy.x == 0 || xy.x == 3)) {
-        const int t0 = NoteAt(i).msec;
-        const int t1 = NoteAt(i + 1).msec;
-        const int t2 = NoteAt(i + 2).msec;
+        // In 64 bits: a downloaded sheet's times can be far enough apart to overflow an int, and the
+        // differences of real times are the same numbers either way.
+        const int64_t t0 = NoteAt(i).msec;
+        const int64_t t1 = NoteAt(i + 1).msec;
+        const int64_t t2 = NoteAt(i + 2).msec;
         if (t2 - t0 <= 700) {
             const float ratio = static_cast<float>(t2 - t1) / static_cast<float>(t1 - t0) - 1.0f;
             if (ratio * ratio <= 0.05f * 0.05f && rand->boolean(0.5f)) {

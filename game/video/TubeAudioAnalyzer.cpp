@@ -321,7 +321,7 @@ int TubeAudioAnalyzer::ExpandTraces(NotesArray& sheet, int begin, int end, Rand&
         const int count = std::max(1, static_cast<int>(duration / kTraceNodeSec));
         const int stepMs = static_cast<int>(duration / static_cast<float>(count) * 1000.0f);
         // The array has room for far more than a playable sheet; a trace that would not fit stays a tap.
-        if (end + count > static_cast<int>(sheet.size())) {
+        if (count > static_cast<int>(sheet.size()) - end) {
             head.type = Note::Type::Tap;
             head.meta = 0;
             ++d;
@@ -363,7 +363,7 @@ void TubeAudioAnalyzer::PublishUnit(int added) {
     int cut = lastIndex;
     int head = cut - 1;
     while (head >= 0 && sheet[head].type == Note::Type::Trace && sheet[head].meta == 0) --head;
-    if (head >= 0 && sheet[head].type == Note::Type::Trace && head + sheet[head].meta > cut) cut = head;
+    if (head >= 0 && sheet[head].type == Note::Type::Trace && sheet[head].meta > cut - head) cut = head;
     std::fill(sheet.begin() + cut, sheet.begin() + notesIndex + added, Note{});
     const float length = ExMath::Clamp(static_cast<float>(vp_->length()), 1.0f, static_cast<float>(notesMaxSec));
     const int videoEndMs = static_cast<int>((length - kEndMarginSec) * 1000.0f);
