@@ -54,11 +54,73 @@ void AudioMixer::DriveFromFrameLoop(Runtime& runtime) {
 
 void AudioMixer::Mix(float* out, int frames, double blockStartWall) {
     std::lock_guard lock(mutex_);
-    std::fill_n(out, (size_t)frames * kChannels, 0.0f);
+    const size_t count = (size_t)std::max(frames, 0) * kChannels;
+    for (auto& buffer : busBuffers_) buffer.assign(count, 0.0f);
     const double wait = drive_ == Drive::Headless ? kHeadlessDecoderWaitSeconds : 0.0;
-    for (AudioMixerInput* input : inputs_) input->MixInto(out, frames, blockStartWall, wait);
-    for (size_t i = 0; i < (size_t)frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    for (AudioMixerInput* input : inputs_) {
+        const int bus = std::clamp(static_cast<int>(input->bus()), 0, kBuses - 1);
+        input->MixInto(busBuffers_[(size_t)bus].data(), frames, blockStartWall, wait);
+    }
+    std::fill_n(out, count, 0.0f);
+    for (int bus = 0; bus < kBuses; ++bus) {
+        const float gain = busVolumes_[(size_t)bus];
+        const std::vector<float>& buffer = busBuffers_[(size_t)bus];
+        for (size_t i = 0; i < count; ++i) out[i] += gain * buffer[i];
+    }
+    for (size_t i = 0; i < count; ++i) out[i] = std::clamp(masterVolume_ * out[i], -1.0f, 1.0f);
+    RecordOutput(out, frames);
     framesMixed_ += (uint64_t)frames;
+}
+
+void AudioMixer::RecordOutput(const float* out, int frames) {
+    const size_t size = (size_t)kOutputHistoryFrames;
+    // Only the newest frames of a block longer than the history can be kept.
+    const int skip = std::max(0, frames - kOutputHistoryFrames);
+    historyEnd_ = (historyEnd_ + (size_t)skip) % size;
+    for (int f = skip; f < frames; ++f) {
+        history_[historyEnd_ * kChannels] = out[(size_t)f * kChannels];
+        history_[historyEnd_ * kChannels + 1] = out[(size_t)f * kChannels + 1];
+        historyEnd_ = (historyEnd_ + 1) % size;
+    }
+}
+
+void AudioMixer::GetOutputData(std::span<float> samples, int channel) const {
+    const size_t c = (size_t)std::clamp(channel, 0, kChannels - 1);
+    const size_t size = (size_t)kOutputHistoryFrames;
+    const size_t count = std::min(samples.size(), size);
+    std::fill(samples.begin(), samples.end(), 0.0f);
+    std::lock_guard lock(mutex_);
+    const size_t skip = samples.size() - count;  // more than the history holds: the oldest are zeros
+    for (size_t i = 0; i < count; ++i) {
+        const size_t frame = (historyEnd_ + size - count + i) % size;
+        samples[skip + i] = history_[frame * kChannels + c];
+    }
+}
+
+namespace {
+float ClampVolume(float volume) { return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
+}  // namespace
+
+void AudioMixer::SetMasterVolume(float volume) {
+    std::lock_guard lock(mutex_);
+    masterVolume_ = ClampVolume(volume);
+}
+
+float AudioMixer::masterVolume() const {
+    std::lock_guard lock(mutex_);
+    return masterVolume_;
+}
+
+void AudioMixer::SetBusVolume(AudioBus bus, float volume) {
+    if (bus == AudioBus::Total) return;
+    std::lock_guard lock(mutex_);
+    busVolumes_[(size_t)bus] = ClampVolume(volume);
+}
+
+float AudioMixer::busVolume(AudioBus bus) const {
+    if (bus == AudioBus::Total) return 0.0f;
+    std::lock_guard lock(mutex_);
+    return busVolumes_[(size_t)bus];
 }
 
 void AudioMixer::MixHeadless(int frames, double now) {

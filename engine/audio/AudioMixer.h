@@ -1,11 +1,17 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace engine {
 
 class Runtime;
+
+// The volume groups of the mix. Every source belongs to one; the mixer scales each group by its
+// volume and the sum by the master volume, after the sources' own output taps.
+enum class AudioBus { Music, Effects, Total };
 
 // Something the mixer plays: an AudioSource. Called on the mixer's thread with the mixer locked.
 class AudioMixerInput {
@@ -15,11 +21,16 @@ public:
     // on (on the mixer's clock, see AudioMixer::Now). Stream inputs may wait up to `waitSeconds`
     // for their decoder (headless only).
     virtual void MixInto(float* out, int frames, double blockStartWall, double waitSeconds) = 0;
+    // The bus `out` belongs to.
+    virtual AudioBus bus() const { return AudioBus::Music; }
 };
 
-// Sums every playing source into the output: float stereo at 48 kHz, clipped to [-1, 1]. Driven
-// either by the audio device's callback thread (SdlAudioDevice) or, with the headless backend,
-// once per frame from the frame loop at the simulated rate (MixElapsed).
+// Sums every playing source into the output: float stereo at 48 kHz, clipped to [-1, 1]. Each bus
+// is summed on its own and scaled by its volume, the buses' sum by the master volume. The volumes
+// act only here, after every source has recorded its output (AudioSource::GetOutputData), so what
+// code listens to (the beat generator) never depends on them. Driven either by the audio device's
+// callback thread (SdlAudioDevice) or, with the headless backend, once per frame from the frame
+// loop at the simulated rate (MixElapsed).
 class AudioMixer {
 public:
     static constexpr int kSampleRate = 48000;
@@ -33,6 +44,16 @@ public:
     void Remove(AudioMixerInput* input);
     // Held by the main thread while it changes what an input plays, so a mix never sees half a change.
     std::unique_lock<std::mutex> Lock() { return std::unique_lock(mutex_); }
+
+    // Volumes from 0 to 1 (clamped; NaN counts as 0). All start at 1.
+    void SetMasterVolume(float volume);
+    float masterVolume() const;
+    void SetBusVolume(AudioBus bus, float volume);
+    float busVolume(AudioBus bus) const;
+
+    // The most recent `samples.size()` samples of `channel` of the mixed output (what the device
+    // plays, after the volumes and clipping), oldest first; zeros before the first mix.
+    void GetOutputData(std::span<float> samples, int channel) const;
 
     // Overwrites `out` with `frames` mixed frames, heard from `blockStartWall` on.
     void Mix(float* out, int frames, double blockStartWall);
@@ -59,11 +80,26 @@ public:
 
     static double SteadySeconds();
 
+    // Frames of mixed output kept for GetOutputData.
+    static constexpr int kOutputHistoryFrames = 16384;
+
 private:
+    static constexpr int kBuses = static_cast<int>(AudioBus::Total);
+
     AudioMixer() = default;
+    void RecordOutput(const float* out, int frames);
 
     mutable std::mutex mutex_;
     std::vector<AudioMixerInput*> inputs_;
+    float masterVolume_ = 1.0f;
+    std::array<float, kBuses> busVolumes_ = [] {
+        std::array<float, kBuses> ones;
+        ones.fill(1.0f);
+        return ones;
+    }();
+    std::array<std::vector<float>, kBuses> busBuffers_;
+    std::vector<float> history_ = std::vector<float>((size_t)kOutputHistoryFrames * kChannels, 0.0f);
+    size_t historyEnd_ = 0;  // frame index after the newest output frame, modulo the history size
     std::vector<float> headlessBuffer_;
     double headlessNow_ = 0.0;
     double deviceLatency_ = 0.0;

@@ -16,6 +16,7 @@ public:
     float pitch = 1.0f;
     bool loop = false;
     bool mute = false;
+    AudioBus outputBus = AudioBus::Music;
     bool playing = false;
     double position = 0.0;  // in clip frames
     std::vector<float> history = std::vector<float>((size_t)kOutputHistoryFrames * 2, 0.0f);
@@ -39,6 +40,8 @@ public:
         if (!mute)
             for (size_t i = 0; i < scratch.size(); ++i) out[i] += scratch[i];
     }
+
+    AudioBus bus() const override { return outputBus; }
 
     // Linear interpolation between clip frames, stepping by pitch x clip rate / mixer rate.
     void RenderClip(int frames) {
@@ -135,6 +138,16 @@ bool AudioSource::mute() const {
 void AudioSource::SetMute(bool mute) {
     auto lock = AudioMixer::I().Lock();
     voice_->mute = mute;
+}
+
+AudioBus AudioSource::bus() const {
+    auto lock = AudioMixer::I().Lock();
+    return voice_->outputBus;
+}
+
+void AudioSource::SetBus(AudioBus bus) {
+    auto lock = AudioMixer::I().Lock();
+    voice_->outputBus = bus == AudioBus::Effects ? AudioBus::Effects : AudioBus::Music;
 }
 
 void AudioSource::Play() {

@@ -12,8 +12,10 @@ namespace engine {
 
 // Plays a clip, or a stream of decoded samples (the sound of a VideoPlayer), into the mixer.
 // `volume` scales the output; `mute` silences it in the mix but keeps GetOutputData working, so a
-// muted source can still be listened to by code (the beat generator does that). `pitch` plays a
-// clip faster or slower (and higher or lower); a stream always plays at its own rate.
+// muted source can still be listened to by code (the beat generator does that). The source plays
+// on a bus of the mixer (music unless set otherwise; sound effects use the effects bus), whose
+// volume and the master volume act after GetOutputData's tap. `pitch` plays a clip faster or
+// slower (and higher or lower); a stream always plays at its own rate.
 //
 // Settings are main-thread calls; the mixer reads them under its lock.
 class AudioSource : public Behaviour {
@@ -38,6 +40,8 @@ public:
     void SetLoop(bool loop);
     bool mute() const;
     void SetMute(bool mute);
+    AudioBus bus() const;
+    void SetBus(AudioBus bus);  // Total counts as Music
     bool playOnAwake = false;
 
     // From the start of the clip (or on from where the stream is).
@@ -52,7 +56,7 @@ public:
     float time() const;
 
     // The most recent `samples.size()` samples of `channel` that this source produced, oldest
-    // first, after volume and before mute; silence while it is stopped.
+    // first, after volume and before mute and the bus volumes; silence while it is stopped.
     void GetOutputData(std::span<float> samples, int channel) const;
 
     void Awake() override;
