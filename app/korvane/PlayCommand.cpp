@@ -114,6 +114,8 @@ void PlayCommand::Add(CLI::App& cli) {
         ->capture_default_str();
     command_->add_flag("--autoplay", autoplay_,
                        "Notes play themselves (taps then score nothing; traces keep their points)");
+    command_->add_flag("--autostart", autostart_,
+                       "In a window, press the play button for you and end the run when the play ends");
     command_->add_option("--input", input_, "Input script of touches and keys to replay (headless)")
         ->check(CLI::ExistingFile);
 }
@@ -139,10 +141,15 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
     auto runtime = StartEngine(options);
     auto* headless = dynamic_cast<engine::HeadlessBackend*>(&runtime->backend());
     // Nobody can press play in a window no one sees: the run would wait for ever.
-    if (!headless && window.screenshot.empty() && !HasPlayerWindow(*runtime)) {
+    if (!headless && window.screenshot.empty() && !autostart_ && !HasPlayerWindow(*runtime)) {
         Fail("there is no display to show the play on: add --headless to play on the simulated clock "
-             "(with --autoplay or --input SCRIPT)");
+             "(with --autoplay or --input SCRIPT), or --autostart to play it in a window that starts itself");
         return 1;
+    }
+    if (headless && !window.stats.empty()) {
+        Fail("--stats records the frames of a window run: drop --headless (SDL_VIDEODRIVER=offscreen draws one "
+             "without a display)");
+        return 2;
     }
     std::optional<engine::InputScript> script;
     if (inputText) {
@@ -185,10 +192,12 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
         engine::Application::Quit(code);
     };
 
-    // Headless, or for a screenshot, the play button is pressed for you.
+    // Headless, for a screenshot, or when asked, the play button is pressed for you.
     std::optional<PlayPilot> pilot;
-    if (headless || !window.screenshot.empty()) {
-        pilot.emplace(PlayPilot::Options{speed_, headless, std::move(script)});
+    if (headless || !window.screenshot.empty() || autostart_) {
+        // A screenshot ends the run at its frame; an autostarted window play ends with the play.
+        const bool watch = autostart_ && window.screenshot.empty();
+        pilot.emplace(PlayPilot::Options{speed_, headless, std::move(script), watch});
         pilot->onEnd = [&](const PlayPilot::Outcome& outcome) {
             if (!outcome.reason.empty()) Fail(outcome.reason);
             finish(outcome.finished, outcome.ending == PlayPilot::Ending::Left ? exitCode : ExitCodeOf(outcome.ending));
@@ -208,9 +217,11 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
     };
 
     engine::SceneManager::LoadScene(std::string(PlaySceneBuilder::sceneName));
-    if (!window.screenshot.empty()) return TakeScreenshot(*runtime, window);
-    const int code = runtime->Run();
-    return printed ? exitCode : code;
+    return RunWithFrameStats(*runtime, window, [&] {
+        if (!window.screenshot.empty()) return TakeScreenshot(*runtime, window);
+        const int code = runtime->Run();
+        return printed ? exitCode : code;
+    });
 }
 
 }  // namespace korvane::app

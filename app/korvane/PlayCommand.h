@@ -15,7 +15,9 @@ namespace korvane::app {
 // and later plays replay it. Headless, the loading panel's play button is pressed for you and the result
 // is printed as JSON; the times of an --input script count from that press, when the video starts. A
 // headless play that runs past its length (plus a margin) is stopped and fails. --sheet and --input take
-// regular files of a bounded size only. Without a display, a play needs --headless (or --screenshot).
+// regular files of a bounded size only. In a window, --autostart presses the play button for you and
+// ends the run when the play ends, as a headless play does (for benchmarks and recordings). Without a
+// display, a play needs --headless, --autostart or --screenshot.
 class PlayCommand {
 public:
     void Add(CLI::App& cli);
@@ -32,6 +34,7 @@ private:
     bool direct_ = false;
     float speed_ = 1.0f;
     bool autoplay_ = false;
+    bool autostart_ = false;
     std::string input_;
 };
 

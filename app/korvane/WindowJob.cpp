@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/korvane/Launcher.h"
+#include "engine/core/FrameStatsFile.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Picture.h"
@@ -48,6 +49,10 @@ void AddWindowOptions(CLI::App& cli, WindowJobOptions& options, GlobalOptions& g
         ->type_name("NAME");
     cli.add_option("--screenshot", options.screenshot, "Render --frames frames, save the last as this PNG, and exit")
         ->type_name("FILE");
+    cli.add_option("--stats", options.stats,
+                   "Write every frame's number, start, frame time, main-thread CPU time and lateness to this "
+                   "file (a window run)")
+        ->type_name("FILE");
     cli.add_option("--frames", options.frames, "Frames to render before the screenshot (default 10)")
         ->check(CLI::PositiveNumber);
 }
@@ -61,8 +66,32 @@ int RunWindow(engine::Runtime& runtime, const WindowJobOptions& options) {
         }
         engine::SceneManager::LoadScene(options.scene);
     }
-    if (options.screenshot.empty()) return runtime.Run();
-    return TakeScreenshot(runtime, options);
+    return RunWithFrameStats(runtime, options, [&] {
+        return options.screenshot.empty() ? runtime.Run() : TakeScreenshot(runtime, options);
+    });
+}
+
+int RunWithFrameStats(engine::Runtime& runtime, const WindowJobOptions& options, const std::function<int()>& run) {
+    if (options.stats.empty()) return run();
+    // The simulated clock's frames take no time worth recording.
+    if (runtime.backend().IsHeadless()) {
+        std::fprintf(stderr, "korvane: --stats records the frames of a window run: drop --headless "
+                             "(SDL_VIDEODRIVER=offscreen draws one without a display)\n");
+        return 2;
+    }
+    engine::FrameStatsFile file;
+    std::string error;
+    if (!file.Open(options.stats, &error)) {
+        std::fprintf(stderr, "korvane: --stats: %s\n", error.c_str());
+        return 2;
+    }
+    file.Follow(runtime.frameStats());
+    const int code = run();
+    if (!file.Close(&error)) {
+        std::fprintf(stderr, "korvane: --stats: %s\n", error.c_str());
+        return code == 0 ? 1 : code;
+    }
+    return code;
 }
 
 int TakeScreenshot(engine::Runtime& runtime, const WindowJobOptions& options) {

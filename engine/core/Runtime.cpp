@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/app/Application.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/ChildProcess.h"
 #include "engine/core/Debug.h"
@@ -42,6 +43,8 @@ double Runtime::RealtimeSinceStartup() { return backend_->RealtimeSeconds() - st
 // The frame
 
 void Runtime::RunFrame() {
+    const double frameStart = RealtimeSinceStartup();
+    const double cpuStart = FrameStats::ThreadCpuSeconds();
     backend_->PollEvents(*this);
 
     const double now = backend_->RealtimeSeconds();
@@ -73,6 +76,17 @@ void Runtime::RunFrame() {
     ProcessDestroyQueue();
     CompactCoroutines();
     backend_->EndFrame(*this);
+    RecordFrame(frameStart, cpuStart);
+}
+
+void Runtime::RecordFrame(double startSec, double cpuStartSec) {
+    FrameSample sample;
+    sample.frame = ++framesRun_;
+    sample.startSec = startSec;
+    sample.frameMs = std::max(0.0, RealtimeSinceStartup() - startSec) * 1000.0;
+    sample.cpuMs = std::max(0.0, FrameStats::ThreadCpuSeconds() - cpuStartSec) * 1000.0;
+    sample.late = FrameStats::IsLate(sample.frameMs, Application::targetFrameRate());
+    frameStats_.Add(sample);
 }
 
 void Runtime::RunFrames(int count) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Backend.h"
 #include "engine/core/Coroutine.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -53,6 +54,9 @@ public:
     void Post(std::function<void()> callback);
 
     Backend& backend() { return *backend_; }
+    // Every frame's time and main-thread CPU time, measured around the whole frame.
+    FrameStats& frameStats() { return frameStats_; }
+    const FrameStats& frameStats() const { return frameStats_; }
     double RealtimeSinceStartup();
     bool inEndOfFramePass() const { return inEndOfFramePass_; }
 
@@ -119,6 +123,7 @@ private:
     };
 
     void RunHooks(FramePhase phase);
+    void RecordFrame(double startSec, double cpuStartSec);
     void LoadPendingScene();
     void RunPendingStarts();
     void UpdatePass();
@@ -153,6 +158,8 @@ private:
     int nextHookId_ = 1;
     std::mutex postedMutex_;
     std::vector<std::function<void()>> posted_;
+    FrameStats frameStats_;
+    long long framesRun_ = 0;
     double startRealtime_ = 0;
     double lastRealtime_ = 0;
     bool firstFrame_ = true;

@@ -39,12 +39,12 @@ void PlayPilot::Step() {
     if (ended_) return;
     if (!Game::I) {
         // A play scene that never comes up is a play that was never prepared.
-        if (options_.headless && WaitedSec() > prepareLimitSec)
+        if ((options_.headless || options_.watch) && WaitedSec() > prepareLimitSec)
             End({Ending::NotPrepared, false, "the play did not start in " + WholeSeconds(prepareLimitSec) + " s"});
         return;
     }
     if (LoadingPanel::I && LoadingPanel::I->actionOnPlay) PressPlay();
-    if (options_.headless) Watch();
+    if (options_.headless || options_.watch) Watch();
 }
 
 void PlayPilot::PressPlay() {
@@ -85,7 +85,7 @@ void PlayPilot::Watch() {
         const float limitSec = RunLimitSec(lengthSec_, options_.speed, Game::I->gameOverCount);
         if (now - pressedAt_ > limitSec)
             End({Ending::Overran, false,
-                 "the play did not end: stopped after " + WholeSeconds(limitSec) + " s of simulated time (its length is " +
+                 "the play did not end: stopped after " + WholeSeconds(limitSec) + " s of " + (options_.headless ? "simulated" : "real") + " time (its length is " +
                      WholeSeconds(lengthSec_) + " s at speed " + NumberText::FormatShortest(options_.speed) +
                      ", plus " + WholeSeconds(overrunMarginSec) + " s)"});
     }

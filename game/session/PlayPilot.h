@@ -52,6 +52,8 @@ public:
         engine::HeadlessBackend* headless = nullptr;
         // Replayed from the press of the play button on (headless only).
         std::optional<engine::InputScript> script;
+        // Watch a play in a window to its end as well (a run that starts itself and ends at the result).
+        bool watch = false;
     };
 
     explicit PlayPilot(Options options) : options_(std::move(options)) {}

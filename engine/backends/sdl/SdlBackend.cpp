@@ -13,6 +13,7 @@
 #include "engine/backends/sdl/GlRenderBackend.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/ui/FrameStatsOverlay.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiSystem.h"
 
@@ -158,6 +159,11 @@ void SdlBackend::Handle(const SDL_Event& e, Runtime& runtime) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            // F3 belongs to the frame-statistics overlay, never to the game.
+            if (e.key.keysym.scancode == SDL_SCANCODE_F3) {
+                if (e.type == SDL_KEYDOWN && e.key.repeat == 0) FrameStatsOverlay::Toggle();
+                break;
+            }
             if (e.key.repeat == 0)
                 if (KeyCode key = FromScancode(e.key.keysym.scancode); key != KeyCode::None)
                     Input::SetKey(key, e.type == SDL_KEYDOWN);

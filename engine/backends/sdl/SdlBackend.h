@@ -19,7 +19,8 @@ class GlRenderBackend;
 // Moved or Stationary while held, Ended where it was released). Keys are reported by their place
 // on a US keyboard; Escape is the back key. Losing or gaining the window's focus is application
 // focus, minimising and restoring it is application pause. Frames are paced to
-// Application::targetFrameRate (besides the display's vertical sync).
+// Application::targetFrameRate (besides the display's vertical sync). F3 shows and hides the
+// frame-statistics overlay and never reaches the game.
 class SdlAudioDevice;
 
 class SdlBackend : public Backend {
