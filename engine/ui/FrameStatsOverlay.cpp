@@ -16,7 +16,7 @@ namespace engine {
 namespace {
 
 constexpr float kPanelWidth = 250;
-constexpr float kPanelHeight = 66;
+constexpr float kPanelHeight = 84;
 constexpr float kMargin = 6;
 
 }  // namespace
@@ -65,6 +65,7 @@ void FrameStatsOverlay::Awake() {
     text_->color = Color(0.6f, 1.0f, 0.6f, 1.0f);
     text_->raycastTarget = false;
     text_->horizontalOverflow = Text::Overflow::Overflow;
+    text_->verticalOverflow = Text::Overflow::Overflow;
     text_->text = Describe(Runtime::I().frameStats().Summarize(windowSec));
 }
 
