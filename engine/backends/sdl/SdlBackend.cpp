@@ -4,8 +4,10 @@
 
 #include <SDL.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <thread>
+#include <cerrno>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -62,6 +64,24 @@ KeyCode FromScancode(SDL_Scancode s) {
         case SDL_SCANCODE_BACKSLASH: return KeyCode::Backslash;
         case SDL_SCANCODE_GRAVE: return KeyCode::BackQuote;
         default: return KeyCode::None;
+    }
+}
+
+// The timer's wake-up can be late by the thread's timer slack (50 µs by default): waking this early
+// and spinning the rest keeps frames even, at a fraction of the CPU time of spinning a millisecond.
+constexpr double kSpinSec = 0.0002;
+
+// Sleeps until `seconds` from now less kSpinSec, on an absolute deadline of the monotonic clock: an
+// interrupted sleep resumes towards the same instant instead of starting its wait over.
+void SleepUntilAlmost(double seconds) {
+    const double sleepSec = seconds - kSpinSec;
+    if (sleepSec <= 0) return;
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    const auto total = static_cast<long long>(deadline.tv_nsec) + static_cast<long long>(sleepSec * 1e9);
+    deadline.tv_sec += static_cast<time_t>(total / 1000000000LL);
+    deadline.tv_nsec = static_cast<long>(total % 1000000000LL);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
 }
 
@@ -323,8 +343,8 @@ void SdlBackend::EndFrame(Runtime&) {
         const double wakeAt = lastFrameEnd_ + frame;
         double now = RealtimeSeconds();
         if (now < wakeAt) {
-            // Sleep most of the wait, then spin the last millisecond for an even pace.
-            if (wakeAt - now > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(wakeAt - now - 0.001));
+            SleepUntilAlmost(wakeAt - now);
+            // The sleep wakes a little early (by design, below): the rest is too short to sleep evenly.
             while ((now = RealtimeSeconds()) < wakeAt) {
             }
         }
