@@ -1,7 +1,5 @@
 #include "game/session/ResultScreenServices.h"
 
-#include "engine/app/BuildSettings.h"
-
 namespace korvane {
 
 namespace {
@@ -10,8 +8,6 @@ std::unique_ptr<ResultScreenServices>& Installed() {
     return services;
 }
 }  // namespace
-
-std::string ResultScreenServices::WebPageUrl() const { return engine::BuildSettings::GetString("webPageUrl"); }
 
 ResultScreenServices& ResultScreenServices::I() { return *Installed(); }
 
