@@ -2,6 +2,7 @@
 // file's bytes as they are (mostly rejected by Base64 or the cipher), or a plain text that is
 // enciphered under the install key first, so that the JSON reader and the typed reads see it.
 #include <cstdint>
+#include <cstdlib>
 
 #include "engine/app/Application.h"
 #include "engine/core/DataFile.h"
@@ -14,7 +15,7 @@ using namespace korvane;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::InitializeApplication();
-    EJSaveData::InitGuidKey();
+    if (!EJSaveData::InitGuidKey()) std::abort();  // a fuzz run without the install key tests nothing
     return 0;
 }
 

@@ -53,9 +53,10 @@ private:
 int Generate(const GlobalOptions& global, const GenerateOptions& options) {
     GlobalOptions headless = global;
     headless.headless = true;
-    auto runtime = StartEngine(headless);
-    // stdout carries the sheet; only warnings and errors reach the console.
+    // stdout carries the sheet; only warnings and errors reach the console, in every build.
     engine::Debug::SetConsoleLevel(engine::LogLevel::Warning);
+    // The generator only reads the store (the player's timing adjustment); it saves nothing.
+    auto runtime = StartEngine(headless, /*opensSaveStore=*/false);
 
     const auto started = std::chrono::steady_clock::now();
     ProgressBar bar;
@@ -76,9 +77,10 @@ int Generate(const GlobalOptions& global, const GenerateOptions& options) {
             return 1;
         }
     } else {
-        // Replaced whole or not at all: a failed write keeps what the file held.
+        // A file is replaced whole or not at all (a failed write keeps what it held); a device, a FIFO
+        // or the target of a link is written to as the shell's ">" would.
         std::string error;
-        if (!engine::DataFile::WriteAtomically(options.out, text, &error)) {
+        if (!engine::DataFile::WriteOutput(options.out, text, &error)) {
             std::fprintf(stderr, "korvane generate: %s\n", error.c_str());
             return 1;
         }

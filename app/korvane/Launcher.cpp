@@ -3,26 +3,36 @@
 #include <stdexcept>
 
 #include "engine/app/Application.h"
+#include "engine/app/StartupError.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/core/Debug.h"
 #include "game/persistence/EJSaveData.h"
-#include "game/persistence/SaveKey.h"
 #include "game/scenes/Scenes.h"
 
 namespace korvane::app {
 
 namespace {
 
-std::unique_ptr<engine::Runtime> MakeRuntime(const GlobalOptions& options) {
+// The save store holds the data folder for the whole run. A second run waits for the first one here,
+// before any window opens, and says so on stderr in every build: until the window is up there is no
+// screen to keep log lines off, and the player may be looking at a terminal.
+void OpenSaveStore() {
+    const auto console = engine::Debug::consoleLevel();
+    engine::Debug::ShowOnConsoleFrom(engine::LogLevel::Warning);
+    std::string error;
+    const bool opened = EJSaveData::OpenAndLock(&error);
+    engine::Debug::SetConsoleLevel(console);
+    if (!opened) throw engine::StartupError(error);
+}
+
+std::unique_ptr<engine::Runtime> MakeRuntime(const GlobalOptions& options, bool opensSaveStore) {
     engine::AppOptions app;
     app.dataDir = options.dataDir;
     app.headless = options.headless;
     engine::Application::Initialize(app);
+    if (opensSaveStore) OpenSaveStore();
     if (!options.headless) {
-        // The save store holds the data folder for the whole run: a second window run waits for the
-        // first one here, with a line on stderr, rather than behind a window that does not answer.
-        (void)EJSaveData::ContainsKey(SaveKey::vid);
         try {
             engine::WindowOptions window;
             window.width = options.windowWidth;
@@ -37,8 +47,8 @@ std::unique_ptr<engine::Runtime> MakeRuntime(const GlobalOptions& options) {
 
 }  // namespace
 
-std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options) {
-    auto runtime = MakeRuntime(options);
+std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options, bool opensSaveStore) {
+    auto runtime = MakeRuntime(options, opensSaveStore);
     // Every scene and layout, whatever the command: any scene may load any other.
     RegisterScenes();
     return runtime;

@@ -14,9 +14,12 @@ struct GlobalOptions {
     int windowHeight = 960;
 };
 
-// Initialises the application and makes the frame loop on the window backend, or on the headless
-// one when asked (or when no display can be opened), with every scene and layout registered.
-std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options);
+// Initialises the application, opens and locks the save store (unless told not to: a job that
+// saves nothing opens it at its first use), and makes the frame loop on the window backend, or on
+// the headless one when asked (or when no display can be opened), with every scene and layout
+// registered. Throws engine::StartupError when the run must not start (main() reports it and exits
+// with 1).
+std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options, bool opensSaveStore = true);
 
 // Whether the run has a window on a display that a player sees and clicks: not the headless backend,
 // and not SDL's offscreen driver, which SDL falls back to without a display (a screenshot still

@@ -9,6 +9,8 @@
 #include "app/korvane/WindowJob.h"
 #include "engine/app/Application.h"
 #include "engine/app/BuildSettings.h"
+#include "engine/app/StartupError.h"
+#include "engine/core/Debug.h"
 
 int main(int argc, char** argv) {
     using korvane::app::GlobalOptions;
@@ -16,7 +18,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"Korvane: a rhythm game played over any video.", "korvane"};
     cli.set_version_flag("--version", [] {
         // The version text is a setting of the build.
-        engine::BuildSettings::Load(engine::Application::DefaultAssetsFolder() + "/build-settings.json", "");
+        (void)engine::BuildSettings::Load(engine::Application::DefaultAssetsFolder() + "/build-settings.json", "");
         return "korvane " + engine::BuildSettings::GetString("version", KORVANE_VERSION_TEXT);
     });
     GlobalOptions options;
@@ -34,14 +36,24 @@ int main(int argc, char** argv) {
     korvane::app::PlayCommand play;
     play.Add(cli);
 
-    CLI11_PARSE(cli, argc, argv);
-    if (play.parsed()) return play.Run(options, window);
-
-    if (!cli.get_subcommands().empty()) return exitCode;
-    if (window.scene.empty() && window.screenshot.empty()) {
-        std::fputs(cli.help().c_str(), stdout);
-        return 0;
+    try {
+        // generate runs inside the parse, in its callback.
+        CLI11_PARSE(cli, argc, argv);
+        if (cli.get_subcommands().empty() && window.scene.empty() && window.screenshot.empty()) {
+            std::fputs(cli.help().c_str(), stdout);
+            return 0;
+        }
+        if (play.parsed()) {
+            // Subcommands run from a terminal or a script: warnings and errors go to stderr in every build.
+            engine::Debug::ShowOnConsoleFrom(engine::LogLevel::Warning);
+            return play.Run(options, window);
+        }
+        if (!cli.get_subcommands().empty()) return exitCode;
+        auto runtime = korvane::app::StartEngine(options);
+        return korvane::app::RunWindow(*runtime, window);
+    } catch (const engine::StartupError& e) {
+        engine::Debug::ShowOnConsoleFrom(engine::LogLevel::Error);
+        engine::Debug::LogError(std::string("korvane does not start: ") + e.what());
+        return 1;
     }
-    auto runtime = korvane::app::StartEngine(options);
-    return korvane::app::RunWindow(*runtime, window);
 }

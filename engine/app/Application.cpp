@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "engine/app/BuildSettings.h"
 #include "engine/app/Prefs.h"
+#include "engine/app/StartupError.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
 
@@ -54,29 +56,33 @@ void MakeFolder(const std::string& path) {
 }  // namespace
 
 void Application::Initialize(const AppOptions& options) {
+    initialized_ = false;
     headless_ = options.headless;
     assetsPath_ = options.assetsDir.empty() ? DefaultAssetsFolder() : options.assetsDir;
 
     const std::string buildFile = assetsPath_ + "/build-settings.json";
-    BuildSettings::Load(buildFile, "");
-    const std::string company = BuildSettings::GetString("companyName", "Korvane");
-    const std::string product = BuildSettings::GetString("productName", "Korvane");
+    std::string error;
+    if (!BuildSettings::Load(buildFile, "", &error)) throw StartupError(error);
+    const std::string company = NameSetting("companyName", "Korvane", buildFile);
+    const std::string product = NameSetting("productName", "Korvane", buildFile);
 
     if (options.dataDir.empty()) {
         configPath_ = EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config") + "/" + company + "/" + product;
     } else {
         configPath_ = options.dataDir;
     }
-    BuildSettings::Load(buildFile, configPath_ + "/settings.json");
+    const std::string userSettings = configPath_ + "/settings.json";
+    if (!BuildSettings::Load(buildFile, userSettings, &error)) throw StartupError(error);
 
-    companyName_ = BuildSettings::GetString("companyName", company);
-    productName_ = BuildSettings::GetString("productName", product);
+    companyName_ = NameSetting("companyName", company, userSettings + " or " + buildFile);
+    productName_ = NameSetting("productName", product, userSettings + " or " + buildFile);
     version_ = BuildSettings::GetString("version", "0");
     dataPath_ = options.dataDir.empty()
                     ? EnvOr("XDG_DATA_HOME", HomeFolder() + "/.local/share") + "/" + companyName_ + "/" + productName_
                     : options.dataDir;
     MakeFolder(dataPath_);
     MakeFolder(configPath_);
+    Debug::OpenLogFile(dataPath_ + "/" + std::string(LogFileName));
 
     const std::string locale = !options.language.empty()
                                    ? options.language
@@ -88,8 +94,19 @@ void Application::Initialize(const AppOptions& options) {
     reachabilityOverride_ = -1;
     openedUrls_.clear();
     quitCalled_ = false;
-    Prefs::Open(configPath_ + "/prefs.json");
+    if (!Prefs::Open(configPath_ + "/prefs.json"))
+        throw StartupError(Prefs::error() + "; not starting, so that the install id they hold is kept");
     initialized_ = true;
+}
+
+std::string Application::NameSetting(std::string_view key, const std::string& fallback, const std::string& files) {
+    const std::string name = BuildSettings::GetString(key, fallback);
+    const bool hasSeparatorOrControl =
+        std::any_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
+    if (name.empty() || name == "." || name == ".." || hasSeparatorOrControl)
+        throw StartupError("the setting " + std::string(key) + " (\"" + name + "\") in " + files +
+                           " must be a single folder name: not empty, not \".\" or \"..\", without \"/\" or \"\\\"");
+    return name;
 }
 
 SystemLanguage Application::LanguageFrom(const std::string& locale) {

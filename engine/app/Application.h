@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -18,6 +19,13 @@ struct AppOptions {
 // The application's identity and environment.
 class Application {
 public:
+    // The data folder's log of warnings and errors (see Debug).
+    static constexpr std::string_view LogFileName = "korvane.log";
+
+    // Reads the settings and the preferences and makes the folders. Throws StartupError, before
+    // anything is written, when a settings or preferences file is there but cannot be read, or when
+    // the companyName or productName setting is not a single folder name (they become parts of
+    // paths).
     static void Initialize(const AppOptions& options);
     static bool initialized() { return initialized_; }
     // $KORVANE_ASSETS_DIR, else the assets installed beside the executable, else the source tree's.
@@ -62,6 +70,8 @@ public:
 
 private:
     static SystemLanguage LanguageFrom(const std::string& locale);
+    // The name setting, checked to be one path component; `files` say where it may come from.
+    static std::string NameSetting(std::string_view key, const std::string& fallback, const std::string& files);
 
     static inline bool initialized_ = false;
     static inline std::string companyName_ = "Korvane";

@@ -1,21 +1,27 @@
 #include "engine/app/BuildSettings.h"
 
-#include <filesystem>
-#include <fstream>
+#include <optional>
 
+#include "engine/core/DataFile.h"
 #include "engine/core/Debug.h"
 
 namespace engine {
 
 namespace {
 
-nlohmann::ordered_json ReadObject(const std::string& path, bool required) {
-    std::ifstream in(path);
-    if (!in) {
-        if (required) Debug::LogError("cannot read the build settings " + path);
+// The file's JSON object; an empty one when it is missing or is not a JSON object (logged). None
+// when it is there but cannot be read (`error` says why).
+std::optional<nlohmann::ordered_json> ReadObject(const std::string& path, bool required, std::string& error) {
+    DataFile::Content content = DataFile::Read(path);
+    if (content.status == DataFile::Content::Status::Failed) {
+        error = "cannot read the settings (" + content.error + ")";
+        return std::nullopt;
+    }
+    if (content.status == DataFile::Content::Status::Missing) {
+        if (required) Debug::LogError("cannot read the build settings " + path + ": there is no such file");
         return nlohmann::ordered_json::object();
     }
-    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(in, nullptr, false);
+    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(content.bytes, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         Debug::LogWarning("settings file is not a JSON object, ignored: " + path);
         return nlohmann::ordered_json::object();
@@ -25,12 +31,17 @@ nlohmann::ordered_json ReadObject(const std::string& path, bool required) {
 
 }  // namespace
 
-void BuildSettings::Load(const std::string& buildSettingsFile, const std::string& userOverrideFile) {
-    values_ = ReadObject(buildSettingsFile, true);
-    if (!userOverrideFile.empty() && std::filesystem::exists(userOverrideFile)) {
-        const nlohmann::ordered_json overrides = ReadObject(userOverrideFile, false);
-        for (const auto& [key, value] : overrides.items()) values_[key] = value;
+bool BuildSettings::Load(const std::string& buildSettingsFile, const std::string& userOverrideFile, std::string* error) {
+    std::string problem;
+    auto build = ReadObject(buildSettingsFile, true, problem);
+    values_ = build ? std::move(*build) : nlohmann::ordered_json::object();
+    if (build && !userOverrideFile.empty()) {
+        if (auto overrides = ReadObject(userOverrideFile, false, problem))
+            for (const auto& [key, value] : overrides->items()) values_[key] = value;
     }
+    if (problem.empty()) return true;
+    if (error) *error = problem;
+    return false;
 }
 
 std::string BuildSettings::GetString(std::string_view key, std::string_view fallback) {

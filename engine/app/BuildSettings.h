@@ -11,8 +11,11 @@ namespace engine {
 // from here, never written in code.
 class BuildSettings {
 public:
-    // Reads both files; a missing or unreadable override is logged and ignored.
-    static void Load(const std::string& buildSettingsFile, const std::string& userOverrideFile);
+    // Reads both files. A missing override is no override; one that is not a JSON object is logged
+    // and ignored. False when a file is there but cannot be read (no permission, an I/O error, a
+    // folder in its place): `error` names it and the cause, and the values are those read so far.
+    [[nodiscard]] static bool Load(const std::string& buildSettingsFile, const std::string& userOverrideFile,
+                                   std::string* error = nullptr);
     static const nlohmann::ordered_json& values() { return values_; }
 
     static std::string GetString(std::string_view key, std::string_view fallback = "");

@@ -10,7 +10,9 @@
 namespace engine {
 
 bool FileLock::Open() {
-    fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // O_NOFOLLOW: a link planted in place of the lock file must not make the program create or
+    // open a file elsewhere.
+    fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
     if (fd_ < 0) error_ = "cannot open the lock file " + path_ + ": " + std::strerror(errno);
     return fd_ >= 0;
 }

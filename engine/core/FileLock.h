@@ -5,8 +5,9 @@ namespace engine {
 
 // An exclusive lock on a file that other processes respect (flock), held while the object lives.
 // When another process holds it, the constructor calls `onWait` once and then waits for it.
-// The lock file is made when missing and stays; a lock file that cannot be opened gives no lock
-// (`held()` is false, `error()` says why).
+// The lock file is made when missing and stays; a lock file that cannot be opened (a folder or a
+// link in its place, no permission) gives no lock: `held()` is false and `error()` says why, and
+// the caller must not go on as if it held it.
 class FileLock {
 public:
     template<class OnWait>

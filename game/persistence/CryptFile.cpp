@@ -1,7 +1,5 @@
 #include "game/persistence/CryptFile.h"
 
-#include <filesystem>
-
 #include "engine/core/DataFile.h"
 #include "engine/core/Debug.h"
 #include "engine/core/TextUtil.h"
@@ -13,12 +11,10 @@ using engine::DataFile;
 using engine::Debug;
 
 CryptFile::Content CryptFile::Read(const std::string& path) {
-    std::error_code ignored;
-    if (!std::filesystem::exists(path, ignored)) return {};
-    std::string error;
-    const auto bytes = DataFile::ReadAll(path, &error);
-    if (!bytes) return {Status::Unreadable, "", error};
-    auto plain = UserCrypt::Crypt::Decrypt(engine::TextUtil::StripUtf8Bom(*bytes));
+    const DataFile::Content file = DataFile::Read(path);
+    if (file.status == DataFile::Content::Status::Missing) return {};
+    if (file.status == DataFile::Content::Status::Failed) return {Status::Failed, "", file.error};
+    auto plain = UserCrypt::Crypt::Decrypt(engine::TextUtil::StripUtf8Bom(file.bytes));
     if (!plain) return {Status::Unreadable, "", "not an enciphered Base64 line"};
     return {Status::Read, std::move(*plain), ""};
 }
@@ -42,15 +38,15 @@ bool CryptFile::Write(const std::string& path, std::string_view plainText) {
     return true;
 }
 
-bool CryptFile::KeepAside(const std::string& path, std::string_view problem) {
+std::optional<std::string> CryptFile::KeepAside(const std::string& path, std::string_view problem) {
     std::string error;
-    const auto kept = DataFile::MoveAside(path, "unreadable", &error);
+    auto kept = DataFile::MoveAside(path, "unreadable", &error);
     if (!kept) {
         Debug::LogError(error);
-        return false;
+        return std::nullopt;
     }
     Debug::LogWarning(path + " cannot be read (" + std::string(problem) + "); kept as " + *kept);
-    return true;
+    return kept;
 }
 
 }  // namespace korvane

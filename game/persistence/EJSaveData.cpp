@@ -1,5 +1,7 @@
 #include "game/persistence/EJSaveData.h"
 
+#include <filesystem>
+
 #include "engine/app/Application.h"
 #include "engine/app/BuildSettings.h"
 #include "engine/app/Prefs.h"
@@ -44,6 +46,38 @@ std::optional<StoreSerialization::Map> ParseStore(std::string_view plainText) {
     return wrapper.ToDictionary();
 }
 
+void SetError(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+
+// Moves the sheet files of the store's records ("<company>.<product>.<vid>.cn" beside the store
+// file "<company>.<product>.data.json") into "<keptStore>.sheets/", keeping their names.
+void KeepSheetFilesAside(const std::string& folder, const std::string& storeFileName, const std::string& keptStore) {
+    static constexpr std::string_view StoreSuffix = "data.json", SheetSuffix = ".cn";
+    if (!storeFileName.ends_with(StoreSuffix)) return;
+    const std::string prefix = storeFileName.substr(0, storeFileName.size() - StoreSuffix.size());
+    std::vector<std::filesystem::path> sheets;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && name.ends_with(SheetSuffix) && entry.is_regular_file(error)) sheets.push_back(entry.path());
+    }
+    if (sheets.empty()) return;
+    const std::filesystem::path keptFolder = keptStore + ".sheets";
+    if (!std::filesystem::create_directory(keptFolder, error) && error) {
+        Debug::LogError("cannot make " + keptFolder.string() + " for the sheet files of the store kept aside (" +
+                        error.message() + "); they stay where they are");
+        return;
+    }
+    int moved = 0;
+    for (const auto& sheet : sheets) {
+        std::filesystem::rename(sheet, keptFolder / sheet.filename(), error);
+        if (error) Debug::LogError("cannot keep " + sheet.string() + " with the store kept aside: " + error.message());
+        else ++moved;
+    }
+    Debug::LogWarning(std::to_string(moved) + " sheet files of that store are kept in " + keptFolder.string());
+}
+
 }  // namespace
 
 // ---- SaveDataBase ----
@@ -53,13 +87,27 @@ EJSaveData::SaveDataBase::SaveDataBase(std::string path, std::string fileName)
     Load();
 }
 
+std::unique_ptr<EJSaveData::SaveDataBase> EJSaveData::SaveDataBase::Unopened(std::string path, std::string fileName,
+                                                                             std::string reason) {
+    std::unique_ptr<SaveDataBase> store(new SaveDataBase());
+    store->path_ = std::move(path);
+    store->fileName_ = std::move(fileName);
+    store->failure_ = std::move(reason);
+    return store;
+}
+
 void EJSaveData::SaveDataBase::Load() {
     saveDictionary_.clear();
-    keepsUnreadableFile_ = false;
+    failure_.clear();
     const std::string file = FilePath();
     engine::DataFile::RemoveLeftoverTemporaries(file);  // of a save cut short by the end of the process
     const CryptFile::Content content = CryptFile::Read(file);
     if (content.status == CryptFile::Status::Missing) return;
+    if (content.status == CryptFile::Status::Failed) {
+        // Nothing is known about what the file holds: it may be the player's whole progress.
+        failure_ = "cannot read the save file (" + content.problem + ")";
+        return;
+    }
     std::string problem = content.problem;
     if (content.status == CryptFile::Status::Read) {
         if (auto map = ParseStore(content.text)) {
@@ -68,12 +116,13 @@ void EJSaveData::SaveDataBase::Load() {
         }
         problem = "not the store's JSON; written under another install key?";
     }
-    keepsUnreadableFile_ = !CryptFile::KeepAside(file, problem);
+    if (const auto kept = CryptFile::KeepAside(file, problem)) KeepSheetFilesAside(path_, fileName_, *kept);
+    else failure_ = file + " does not decipher and cannot be kept aside";
 }
 
 bool EJSaveData::SaveDataBase::Save() {
-    if (keepsUnreadableFile_) {
-        Debug::LogError(FilePath() + " could not be read nor kept aside; it is not overwritten");
+    if (!failure_.empty()) {
+        Debug::LogError("the save store is not saved: " + failure_);
         return false;
     }
     return CryptFile::Write(FilePath(), GetJson());
@@ -145,38 +194,81 @@ void EJSaveData::SaveDataBase::WarnNotARecord(std::string_view key) {
 
 // ---- the facade ----
 
-void EJSaveData::InitGuidKey() {
+bool EJSaveData::InitGuidKey(std::string* error) {
     std::string id = engine::Prefs::GetString(InstallIdKey, "");
     if (id.size() < InstallKeyStart + InstallKeyLength) {
         // The preferences were read when the run started; a run that has used the data folder
         // since may have made the id, and a second one would lock this install out of its files.
-        engine::Prefs::Reload();
+        if (!engine::Prefs::Reload()) {
+            SetError(error, engine::Prefs::error());
+            return false;
+        }
         id = engine::Prefs::GetString(InstallIdKey, "");
     }
     if (id.size() < InstallKeyStart + InstallKeyLength) {
         if (!id.empty()) Debug::LogWarning("the install id in the preferences is too short; making a new one");
         id = engine::Guid::NewGuid().ToStringN();
         engine::Prefs::SetString(InstallIdKey, id);
-        if (!engine::Prefs::Save()) Debug::LogError("the new install id could not be saved in the preferences");
+        std::string cause;
+        if (!engine::Prefs::Save(&cause)) {
+            // A store saved under an id that the next run does not find could never be read again.
+            engine::Prefs::DeleteKey(InstallIdKey);
+            SetError(error, "the new install id cannot be stored in the preferences " + engine::Prefs::file() + " (" +
+                                cause + "), so nothing can be saved under it");
+            return false;
+        }
     }
     const std::string suffix = engine::BuildSettings::GetString("installKeySuffix");
-    if (!UserCrypt::Crypt::SetKey16(id.substr(InstallKeyStart, InstallKeyLength) + suffix))
-        Debug::LogError("the save key must be 16 ASCII characters: 11 of the install id in the preferences "
-                        "and the 5 of build setting installKeySuffix");
+    if (!UserCrypt::Crypt::SetKey16(id.substr(InstallKeyStart, InstallKeyLength) + suffix)) {
+        SetError(error, "the save key must be 16 ASCII characters: 11 of the install id in the preferences " +
+                            engine::Prefs::file() + " and the 5 of build setting installKeySuffix");
+        return false;
+    }
+    return true;
+}
+
+std::string EJSaveData::FolderPath() { return engine::Application::persistentDataPath() + "/"; }
+
+std::string EJSaveData::StoreFileName() {
+    return engine::Application::companyName() + "." + engine::Application::productName() + ".data.json";
+}
+
+bool EJSaveData::OpenAndLock(std::string* error) {
+    if (savedatabase_) {
+        if (savedatabase_->failure().empty()) return true;
+        SetError(error, savedatabase_->failure());
+        return false;
+    }
+    const std::string folder = FolderPath(), fileName = StoreFileName();
+    const auto fail = [&](std::string reason) {  // a copy: it may live in the store that is dropped
+        savedatabase_.reset();
+        folderLock_.reset();
+        UserCrypt::Crypt::UseDefaultKey();
+        SetError(error, reason);
+        return false;
+    };
+    folderLock_.reset();
+    folderLock_ = std::make_unique<engine::FileLock>(folder + fileName + ".lock", [&folder] {
+        Debug::LogWarning("another run is using the data folder " + folder + "; waiting until it ends");
+    });
+    if (!folderLock_->held())
+        return fail(folderLock_->error() + "; without it another run on the data folder could overwrite what this one saves");
+    // Left by a run that ended while it saved the preferences (only this, under the lock, saves them).
+    if (!engine::Prefs::file().empty()) engine::DataFile::RemoveLeftoverTemporaries(engine::Prefs::file());
+    std::string keyError;
+    if (!InitGuidKey(&keyError)) return fail(keyError);
+    savedatabase_ = std::make_unique<SaveDataBase>(folder, fileName);
+    if (!savedatabase_->failure().empty()) return fail(savedatabase_->failure());
+    return true;
 }
 
 EJSaveData::SaveDataBase& EJSaveData::savedatabase() {
     if (!savedatabase_) {
-        const std::string folder = engine::Application::persistentDataPath() + "/";
-        const std::string fileName =
-            engine::Application::companyName() + "." + engine::Application::productName() + ".data.json";
-        folderLock_.reset();
-        folderLock_ = std::make_unique<engine::FileLock>(folder + fileName + ".lock", [&folder] {
-            Debug::LogWarning("another run is using the data folder " + folder + "; waiting until it ends");
-        });
-        if (!folderLock_->held()) Debug::LogError(folderLock_->error() + "; going on without the lock");
-        InitGuidKey();
-        savedatabase_ = std::make_unique<SaveDataBase>(folder, fileName);
+        std::string error;
+        if (!OpenAndLock(&error)) {
+            Debug::LogError(error + "; the save store starts empty and saves nothing");
+            savedatabase_ = SaveDataBase::Unopened(FolderPath(), StoreFileName(), error);
+        }
     }
     return *savedatabase_;
 }

@@ -58,12 +58,20 @@ public:
     // the old file and the in-memory store are unchanged.
     [[nodiscard]] static bool Save();
 
-    // Reads the install id "id" from the preferences (making and saving a new one when there is
-    // none) and gives the cipher the install key derived from it.
-    static void InitGuidKey();
-    // The single store, made (and loaded) on first use. Its data folder is locked from then on for
-    // the rest of the run: a second run on the same folder waits at its first use of the store
-    // until the first run has ended, so that neither overwrites what the other saved.
+    // Reads the install id "id" from the preferences, making and storing a new one when there is
+    // none, and gives the cipher the install key derived from it. False (with `error`) when a new
+    // id cannot be stored in the preferences, or the preferences cannot be read again: nothing may
+    // then be saved under a key that the next run would not have.
+    [[nodiscard]] static bool InitGuidKey(std::string* error = nullptr);
+    // Opens the store for the rest of the run: locks the data folder (a second run on the folder
+    // waits here, with a warning, until the first has ended, so that neither overwrites what the
+    // other saved), sets the install key and loads the file. False, with `error` naming the file and
+    // the cause, when the lock file cannot be opened or locked, the install key cannot be set, or
+    // the save file is there but cannot be read (or cannot be kept aside when it does not
+    // decipher); nothing has been written then. True at once when the store is open already.
+    [[nodiscard]] static bool OpenAndLock(std::string* error = nullptr);
+    // The single store. Opened with OpenAndLock at its first use when nobody opened it before; if
+    // that fails, the error is logged and the store runs empty in memory and refuses every Save().
     static SaveDataBase& savedatabase();
 
     // Forgets the store and the install key and lets go of the data folder, as if the process had
@@ -71,6 +79,9 @@ public:
     static void ResetForTests();
 
 private:
+    static std::string FolderPath();
+    static std::string StoreFileName();
+
     static inline std::unique_ptr<engine::FileLock> folderLock_;
     static inline std::unique_ptr<SaveDataBase> savedatabase_;
 };
@@ -128,15 +139,24 @@ class EJSaveData::SaveDataBase {
 public:
     // An empty store, then Load().
     SaveDataBase(std::string path, std::string fileName);
+    // An empty store that was not loaded and refuses every Save() for `reason`.
+    static std::unique_ptr<SaveDataBase> Unopened(std::string path, std::string fileName, std::string reason);
 
     const std::string& Path() const { return path_; }
     const std::string& FileName() const { return fileName_; }
 
-    // Replaces the store with the file's content. No file gives an empty store. A file that
-    // cannot be read (not Base64, not whole cipher blocks, not the store's JSON) is renamed to
-    // "<file>.unreadable-<UTC time>" with a warning and the store starts empty.
+    // Replaces the store with the file's content. No file gives an empty store. A file whose
+    // content was read but does not decipher into the store (not Base64, not whole cipher blocks,
+    // not the store's JSON) is renamed to "<file>.unreadable-<UTC time>" with a warning and the store
+    // starts empty; the records' sheet files (the "<company>.<product>.*.cn" beside it, enciphered
+    // under the same key) go with it into the folder "<file>.unreadable-<UTC time>.sheets", so that
+    // the fresh store's records never delete or overwrite them. A file that is there but cannot be
+    // read (no permission, an I/O error, a folder in its place) is left alone: the store starts
+    // empty and refuses every Save() (failure() says why).
     void Load();
     [[nodiscard]] bool Save();
+    // Why this store refuses to save; empty when it saves.
+    const std::string& failure() const { return failure_; }
 
     void SetString(std::string_view key, std::string_view value);
     std::string GetString(std::string_view key, std::string_view _default = "") const;
@@ -179,14 +199,17 @@ public:
     }
 
 private:
+    SaveDataBase() = default;
+
     std::string FilePath() const { return path_ + fileName_; }
     static void WarnNotARecord(std::string_view key);
 
     std::string path_;      // ends in "/"
     std::string fileName_;
     Serialization<std::string, std::string>::Map saveDictionary_;
-    // Set when an unreadable file could not be moved aside: Save() then refuses to overwrite it.
-    bool keepsUnreadableFile_ = false;
+    // Set when the file could not be read, or could not be moved aside when it did not decipher:
+    // Save() then refuses to overwrite it.
+    std::string failure_;
 };
 
 template<engine::JsonRecordType T>

@@ -79,7 +79,7 @@ void PlaySceneBuilder::Build() {
     auto* hud = Layouts::Instantiate(sessionHudLayout, objects.hud->transform())->GetComponent<LayoutRoot>();
     game->huds.push_back(hud);
 
-    GameObject* panels = MakeCanvas("PanelCanvas", panelSortingOrder);
+    GameObject* panels = MakeCanvas("Canvas", panelSortingOrder);  // the dialogs' root too
     game->uiRoot = panels->transform();
     auto* loading = Layouts::Instantiate("LoadingPanel", panels->transform())->GetComponent<LoadingPanel>();
     GameObject* pauseObject = Layouts::Instantiate("PausePanel", panels->transform());

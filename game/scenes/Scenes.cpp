@@ -7,6 +7,9 @@
 #include "game/scenes/UIGalleryScene.h"
 #include "game/services/JpEnText.h"
 #include "game/services/JpEnTextSet.h"
+#include "game/services/MessagePanel.h"
+#include "game/services/NetErrorPanel.h"
+#include "game/services/WaitMaskPanel.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/GameOverPanel.h"
 #include "game/session/GetReadyPanel.h"
@@ -23,8 +26,12 @@ namespace {
 void RegisterLayoutComponents() {
     JpEnText::Register();
     JpEnTextSet::Register();
+    MessagePanel::Register();
+    WaitMaskPanel::Register();
+    NetErrorPanel::Register();
     // The back key (Escape) presses the pause button, the pause panel's continue and the loading
-    // panel's cancel, whichever is on top.
+    // panel's cancel, whichever is on top,
+    // and none of them while a dialog is open.
     Layouts::RegisterComponent<KeyBinder>("KeyBinder");
     Layouts::RegisterComponent<FeverGauge>("FeverGauge");
     Layouts::RegisterComponent<GuideTap>("GuideTap");

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "game/services/DialogStack.h"
 
 namespace korvane {
 
@@ -30,6 +31,7 @@ Vector2 KeyBinder::ButtonScreenPoint() const {
 
 void KeyBinder::Update() {
     if (!_targetButton || !Input::GetKeyDown(_bindKey) || !UiSystem::installed()) return;
+    if (DialogStack::IsOpen()) return;  // the newest dialog has the keys
     hits_ = UiSystem::events().RaycastAll(ButtonScreenPoint());
     if (hits_.empty() || !hits_.front().gameObject) return;
     GameObject* handler = EventSystem::HandlerObject<IPointerDownHandler>(hits_.front().gameObject);

@@ -10,7 +10,7 @@ namespace korvane {
 
 // Turns a hardware key (by default the back key, Escape) into a click on the button on the same
 // object, but only when that button is what a finger would hit at its place: a panel covering the
-// button swallows the key.
+// button swallows the key, and so does any open dialog (DialogStack).
 class KeyBinder : public Behaviour {
 public:
     Button* _targetButton = nullptr;

@@ -32,4 +32,19 @@ KorvaneCommand::Result KorvaneCommand::RunCommand(const TempDir& dataDir, const 
     return result;
 }
 
+KorvaneCommand::Result KorvaneCommand::RunAsIs(const TempDir& scratch, const std::string& environment,
+                                               const std::string& arguments) {
+    const std::string outFile = (scratch.path() / "korvane-stdout.txt").string();
+    const std::string command = "SDL_AUDIODRIVER=dummy " + environment + " timeout 300 " + KORVANE_BUILD_DIR + "/app/korvane " +
+                                arguments + " >" + outFile + " 2>" + errPath(scratch);
+    const int status = std::system(command.c_str());
+    Result result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = engine::DataFile::ReadAll(outFile).value_or("");
+    result.err = engine::DataFile::ReadAll(errPath(scratch)).value_or("");
+    return result;
+}
+
+std::string KorvaneCommand::errPath(const TempDir& scratch) { return (scratch.path() / "korvane-stderr.txt").string(); }
+
 }  // namespace korvane::test

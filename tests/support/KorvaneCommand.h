@@ -18,7 +18,12 @@ public:
 
     // stdout is captured, or sent to `stdoutTarget` (for example /dev/full) when one is given.
     static Result Run(const TempDir& dataDir, const std::string& arguments, const std::string& stdoutTarget = "");
-    // The same without --headless, on SDL's offscreen video driver: a window that draws but that no
+
+    // `ENVIRONMENT korvane ARGUMENTS` as it is, without --headless or --data-dir: stdout and stderr
+    // are kept in `scratch` (korvane-stdout.txt, korvane-stderr.txt, which errPath() names).
+    static Result RunAsIs(const TempDir& scratch, const std::string& environment, const std::string& arguments);
+    static std::string errPath(const TempDir& scratch);
+    // Run without --headless, on SDL's offscreen video driver, on SDL's offscreen video driver: a window that draws but that no
     // one sees, as on a machine without a display.
     static Result RunWithOffscreenWindow(const TempDir& dataDir, const std::string& arguments);
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -6,6 +7,10 @@
 #include "engine/app/Application.h"
 #include "engine/app/BuildSettings.h"
 #include "engine/app/Prefs.h"
+#include "engine/app/StartupError.h"
+#include "engine/core/DataFile.h"
+#include "tests/support/DescriptorLimit.h"
+#include "tests/support/ForkedChild.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
@@ -50,13 +55,13 @@ TEST(ApplicationTest, PrefsSurviveAReopenAndAnUnreadableFileIsKeptAsideAndStarts
     Prefs::SetString("id", "abc");
     Prefs::SetInt("count", 3);
     ASSERT_TRUE(Prefs::Save());
-    Prefs::Open(dir.str() + "/prefs.json");
+    ASSERT_TRUE(Prefs::Open(dir.str() + "/prefs.json"));
     EXPECT_EQ(Prefs::GetString("id"), "abc");
     EXPECT_EQ(Prefs::GetInt("count"), 3);
     EXPECT_EQ(Prefs::GetInt("missing", 7), 7);
 
     std::ofstream(dir.path() / "prefs.json") << "{ not json";
-    Prefs::Open(dir.str() + "/prefs.json");
+    ASSERT_TRUE(Prefs::Open(dir.str() + "/prefs.json"));
     EXPECT_FALSE(Prefs::HasKey("id"));
     // The unreadable file is kept aside, not overwritten by the next save.
     ASSERT_TRUE(Prefs::Save());
@@ -69,6 +74,91 @@ TEST(ApplicationTest, PrefsSurviveAReopenAndAnUnreadableFileIsKeptAsideAndStarts
         }
     }
     EXPECT_EQ(kept, 1);
+}
+
+// The message of the StartupError that Initialize throws, or "" when it starts.
+std::string StartupFailure(const TempDir& dir) {
+    try {
+        Application::Initialize(Options(dir));
+        return "";
+    } catch (const StartupError& e) {
+        return e.what();
+    }
+}
+
+TEST(ApplicationTest, AFileOfTheConfigFolderThatIsThereButCannotBeReadStopsTheStartAndIsLeftAlone) {
+    const struct {
+        const char* file;
+        const char* what;
+        void (*block)(const std::filesystem::path&);
+        const char* cause;
+    } cases[] = {
+        {"prefs.json", "a folder", [](const auto& p) { std::filesystem::create_directories(p / "inside"); }, "it is a folder"},
+        {"prefs.json", "a FIFO", [](const auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+        {"settings.json", "a folder", [](const auto& p) { std::filesystem::create_directories(p / "inside"); }, "it is a folder"},
+        {"settings.json", "a FIFO", [](const auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " is " + c.what);
+        TempDir dir;
+        const std::filesystem::path path = dir.path() / c.file;
+        c.block(path);
+        const std::string failure = StartupFailure(dir);
+        EXPECT_NE(failure.find(path.string()), std::string::npos) << failure;
+        EXPECT_NE(failure.find(c.cause), std::string::npos) << failure;
+        // Nothing replaced it, nothing was kept aside in its place, no preferences were made.
+        if (std::string(c.file) == "prefs.json") {
+            EXPECT_FALSE(Prefs::Save());
+        }
+        EXPECT_FALSE(std::filesystem::is_regular_file(path));
+        EXPECT_FALSE(std::filesystem::is_regular_file(dir.path() / "prefs.json"));
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().filename().string().find(".unreadable-"), std::string::npos);
+    }
+}
+
+TEST(ApplicationTest, PreferencesOpenedWithoutAFreeDescriptorAreNotReplaced) {
+    TempDir dir;
+    const std::string file = dir.str() + "/prefs.json";
+    const std::string content = "{\"id\":\"0123456789abcdef0123456789abcdef\"}";
+    ASSERT_TRUE(DataFile::WriteAtomically(file, content));
+    Application::Initialize(Options(dir));
+    const int result = korvane::test::RunInForkedChild([&] {
+        bool opened = true;
+        {
+            korvane::test::DescriptorLimit outOfDescriptors;
+            opened = Prefs::Open(file);
+        }
+        if (opened) return 1;
+        if (Prefs::error().find("Too many open files") == std::string::npos) return 2;
+        if (Prefs::HasKey("id")) return 3;
+        Prefs::SetString("id", "ffffffffffffffffffffffffffffffff");
+        return Prefs::Save() ? 4 : 0;  // with descriptors to spare again, it still must not write
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(DataFile::ReadAll(file), content);
+}
+
+TEST(ApplicationTest, NameSettingsMustBeOneFolderName) {
+    const struct {
+        const char* setting;
+        const char* value;
+    } bad[] = {{"companyName", "../../escape"}, {"companyName", ".."},  {"companyName", "."},
+               {"companyName", ""},             {"productName", "a/b"}, {"productName", "a\\b"},
+               {"productName", "line\nbreak"}};
+    for (const auto& c : bad) {
+        SCOPED_TRACE(std::string(c.setting) + "=" + c.value);
+        TempDir dir;
+        nlohmann::json settings = {{c.setting, c.value}};
+        std::ofstream(dir.path() / "settings.json") << settings.dump();
+        const std::string failure = StartupFailure(dir);
+        EXPECT_NE(failure.find(std::string("the setting ") + c.setting), std::string::npos) << failure;
+        EXPECT_NE(failure.find("settings.json"), std::string::npos) << failure;
+    }
+    TempDir dir;
+    std::ofstream(dir.path() / "settings.json") << R"({"companyName": "Some Maker", "productName": "Korvane..Test"})";
+    EXPECT_EQ(StartupFailure(dir), "");
+    EXPECT_EQ(Application::companyName(), "Some Maker");
 }
 
 TEST(ApplicationTest, HeadlessOpenUrlAndQuitAreRecorded) {

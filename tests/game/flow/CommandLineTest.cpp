@@ -2,6 +2,7 @@
 // file with its progress on stderr; a result that cannot be delivered, or input that is not what a job
 // takes, gives a clear error and a failing exit code, never a success.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,6 +20,7 @@
 namespace korvane {
 namespace {
 
+namespace fs = std::filesystem;
 using test::KorvaneCommand;
 
 TEST(CommandLineTest, GenerateWritesTheSameSheetToStdoutOrAFileAndReportsItsWork) {
@@ -34,6 +36,28 @@ TEST(CommandLineTest, GenerateWritesTheSameSheetToStdoutOrAFileAndReportsItsWork
     ASSERT_EQ(written.exitCode, 0) << written.err;
     EXPECT_EQ(written.out, "");
     EXPECT_EQ(engine::DataFile::ReadAll(file).value_or(""), printed.out);
+}
+
+TEST(CommandLineTest, GenerateOutWritesThroughLinksAndSpecialFilesAndMakesNewFilesReadable) {
+    test::TempDir dir;
+    const auto printed = KorvaneCommand::Run(dir, "generate korvDemo001 --seed 1");
+    ASSERT_EQ(printed.exitCode, 0) << printed.err;
+    const fs::path fifo = dir.path() / "pipe", link = dir.path() / "link.txt", target = dir.path() / "target.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(target, link);
+    const mode_t savedUmask = umask(022);  // the shell's child inherits it
+    auto reader = std::async(std::launch::async, [&] { return engine::DataFile::ReadAll(fifo.string()).value_or(""); });
+    const auto piped = KorvaneCommand::Run(dir, "generate korvDemo001 --seed 1 --out " + fifo.string());
+    const auto linked = KorvaneCommand::Run(dir, "generate korvDemo001 --seed 1 --out " + link.string());
+    umask(savedUmask);
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(reader.get(), printed.out);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(linked.exitCode, 0) << linked.err;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(engine::DataFile::ReadAll(target.string()), printed.out);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
 TEST(CommandLineTest, GenerateErrorsSayWhatFailedAndExitWithOne) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "engine/app/Prefs.h"
 #include "engine/core/DataFile.h"
@@ -118,7 +119,7 @@ TEST(EJSaveDataTest, EmptyKeyIsAnArgumentError) {
 
 TEST(EJSaveDataTest, ValuesShorterThanKeysLoadOnlyThePairs) {
     test::FreshSaveStore store;
-    EJSaveData::InitGuidKey();
+    ASSERT_TRUE(EJSaveData::InitGuidKey());
     ASSERT_TRUE(CryptFile::Write(store.saveFilePath(), ReadFixture("save_values_shorter_than_keys.json")));
     EXPECT_EQ(EJSaveData::Keys(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(EJSaveData::GetString("b"), "2");
@@ -148,6 +149,59 @@ TEST(EJSaveDataTest, AnInstallIdMadeByAnotherRunSinceThisRunStartedIsTheOneUsed)
     EXPECT_EQ(engine::Prefs::GetString("id"), otherId);
     ASSERT_TRUE(EJSaveData::Save());
     EXPECT_NE(DataFile::ReadAll(store.dir().str() + "/prefs.json").value_or("").find(otherId), std::string::npos);
+}
+
+TEST(EJSaveDataTest, AStoreThatCannotBeOpenedSafelyFailsWithItsCauseAndSavesNothing) {
+    const struct {
+        const char* name;
+        void (*block)(const test::FreshSaveStore&);
+        const char* cause;
+        bool fullConfigFolder = false;  // room for no preferences file: the new install id cannot be stored
+    } cases[] = {
+        {"the preferences cannot be read again for the id",
+         [](const auto& store) { fs::create_directories(store.dir().path() / "prefs.json" / "inside"); }, "prefs.json"},
+        {"the new install id cannot be stored", [](const auto&) {}, "the new install id cannot be stored", true},
+        {"a folder in place of the lock file",
+         [](const auto& store) { fs::create_directories(store.saveFilePath() + ".lock/inside"); }, ".lock"},
+        {"a link in place of the lock file",
+         [](const auto& store) { fs::create_symlink(store.dir().path() / "elsewhere", store.saveFilePath() + ".lock"); }, ".lock"},
+        {"a folder in place of the save file",
+         [](const auto& store) { fs::create_directories(store.saveFilePath() + "/inside"); }, "cannot read the save file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FreshSaveStore store;
+        c.block(store);
+        std::optional<test::FileSizeLimit> fullConfigFolder;
+        if (c.fullConfigFolder) fullConfigFolder.emplace(8);
+        std::string error;
+        EXPECT_FALSE(EJSaveData::OpenAndLock(&error));
+        EXPECT_NE(error.find(c.cause), std::string::npos) << error;
+        // Used anyway, the store runs empty in memory and writes nothing.
+        engine::DebugCapture log;
+        EJSaveData::SetString("a", "1");
+        EXPECT_FALSE(EJSaveData::Save());
+        EXPECT_TRUE(log.Contains(c.cause)) << "the reason is logged";
+        EXPECT_FALSE(fs::is_regular_file(store.saveFilePath()));
+        EXPECT_FALSE(fs::exists(store.dir().path() / "elsewhere"));
+        EXPECT_TRUE(UnreadableFiles(store).empty());
+    }
+}
+
+TEST(EJSaveDataTest, AnIdThatCouldNotBeStoredIsMadeAgainOnceThePreferencesCanBeWritten) {
+    test::FreshSaveStore store;
+    {
+        test::FileSizeLimit fullConfigFolder(8);
+        std::string error;
+        ASSERT_FALSE(EJSaveData::OpenAndLock(&error));
+    }
+    EXPECT_FALSE(engine::Prefs::HasKey("id")) << "an id that is not stored must not be used";
+    store.Restart();
+    EJSaveData::SetString("a", "1");
+    ASSERT_TRUE(EJSaveData::Save());
+    store.Restart();
+    EXPECT_EQ(EJSaveData::GetString("a"), "1");
+    EXPECT_TRUE(UnreadableFiles(store).empty());
 }
 
 TEST(EJSaveDataTest, FileOfAnotherInstallIsKeptAsideAndTheStoreStartsEmpty) {
@@ -187,7 +241,7 @@ TEST(EJSaveDataTest, UnreadableFilesAreKeptAside) {
     };
     for (const auto& c : cases) {
         test::FreshSaveStore store;
-        EJSaveData::InitGuidKey();
+        ASSERT_TRUE(EJSaveData::InitGuidKey());
         if (c.content.starts_with('@')) ASSERT_TRUE(CryptFile::Write(store.saveFilePath(), c.content.substr(1)));
         else ASSERT_TRUE(DataFile::WriteAtomically(store.saveFilePath(), c.content));
         engine::DebugCapture log;

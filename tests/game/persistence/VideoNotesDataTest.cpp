@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/app/Prefs.h"
 #include "engine/core/DataFile.h"
 #include "engine/core/DebugCapture.h"
 #include "game/persistence/Crypt.h"
@@ -53,6 +54,31 @@ TEST(VideoNotesDataTest, SaveKeepsTheSheetInItsOwnEncipheredFile) {
     EXPECT_EQ(loaded.bestScore, 9000);
     EXPECT_EQ(loaded.clearLevel, 3);
     EXPECT_EQ(loaded.GetDuration(), 60000 * 0.001f);
+}
+
+TEST(VideoNotesDataTest, SheetFilesGoAsideWithAStoreThatIsSetAsideAndTheFreshStoreNeverDeletesThem) {
+    test::FreshSaveStore store;
+    ASSERT_TRUE(Record("abc", Sheet).Save());
+    const std::string sheetFile = VideoNotesData::GetCsvNotesPath("abc");
+    const std::string sheetBytes = *engine::DataFile::ReadAll(sheetFile);
+    // The preferences were lost, the data folder kept: the store does not decipher and is set aside.
+    engine::Prefs::DeleteKey("id");
+    ASSERT_TRUE(engine::Prefs::Save());
+    store.Restart();
+    EXPECT_FALSE(VideoNotesData::Exist("abc"));
+    // The next play of the video makes a fresh record without a sheet, as the first play of a video does.
+    VideoNotesData fresh = VideoNotesData::LoadOrNew("abc");
+    fresh.vid = "abc";
+    ASSERT_TRUE(fresh.Save());
+
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::recursive_directory_iterator(store.dir().path()))
+        if (entry.path().filename() == fs::path(sheetFile).filename()) kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u) << "the sheet file is gone";
+    EXPECT_EQ(engine::DataFile::ReadAll(kept[0].string()), sheetBytes);
+    // Beside the kept store, so that both can be put back together.
+    EXPECT_TRUE(kept[0].parent_path().filename().string().starts_with("Korvane.Korvane.data.json.unreadable-"));
+    EXPECT_TRUE(fs::exists(kept[0].parent_path().string().substr(0, kept[0].parent_path().string().size() - 7)));
 }
 
 TEST(VideoNotesDataTest, SavingWithoutASheetDeletesTheSheetFile) {
