@@ -95,7 +95,7 @@ void BM_CrazyStressPlay(benchmark::State& state) {
         scene.game->resultPoints.emplace();
         scene.game->feverGauge->Init([] {});
         bool finished = false;
-        scene.gmxNotes->Initialize(csv, [&] { finished = true; });
+        scene.gmxNotes->Initialize(VideoNotesData::GetNotesFromCSV(csv), [&] { finished = true; });
         clock->Play(0);
         frameMs.clear();
         frameCpuMs.clear();

@@ -58,8 +58,8 @@ public:
     std::vector<Sample> samples;
     void Update() override {
         TubePlayer* tube = TubePlayer::I;
-        if (!tube || !tube->vp || !tube->vp->isPlaying() || tube->sec <= 0.0f) return;
-        samples.push_back({engine::AudioMixer::I().Now(), tube->sec, tube->vp->time()});
+        if (!tube || !tube->vp || !tube->vp->isPlaying() || tube->videoClock.sec <= 0.0f) return;
+        samples.push_back({engine::AudioMixer::I().Now(), tube->videoClock.sec, tube->vp->time()});
     }
 };
 

@@ -2,22 +2,18 @@
 
 #include <ifaddrs.h>
 #include <net/if.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
+#include <memory>
 
 #include "engine/app/BuildSettings.h"
 #include "engine/app/Prefs.h"
 #include "engine/app/StartupError.h"
+#include "engine/core/ChildProcess.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
-
-extern char** environ;
 
 namespace engine {
 
@@ -132,20 +128,41 @@ NetworkReachability Application::internetReachability() {
 
 void Application::SetReachabilityOverride(int reachable) { reachabilityOverride_ = reachable; }
 
+namespace {
+
+// What the system opener needs of the desktop session to find the player's browser; the clean
+// environment of a child has none of it.
+constexpr const char* kDesktopVariables[] = {
+    "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
+    "XDG_SESSION_TYPE", "DESKTOP_SESSION", "DBUS_SESSION_BUS_ADDRESS", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS",
+    "XDG_DATA_HOME", "XDG_CONFIG_HOME", "BROWSER", "KDE_FULL_SESSION", "KDE_SESSION_VERSION", "GNOME_DESKTOP_SESSION_ID",
+};
+
+// Openers still running; the frame loop reaps them, and each new address forgets the ended ones.
+std::vector<std::unique_ptr<ChildProcess>>& Openers() {
+    static std::vector<std::unique_ptr<ChildProcess>> openers;
+    return openers;
+}
+
+}  // namespace
+
 void Application::OpenURL(const std::string& url) {
     openedUrls_.push_back(url);
     if (headless_) return;
+    std::erase_if(Openers(), [](const std::unique_ptr<ChildProcess>& opener) { return opener->done(); });
     // The address is one argument of xdg-open, never interpreted by a shell.
-    pid_t child = 0;
-    char program[] = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program, argument.data(), nullptr};
-    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        Debug::LogWarning("cannot start xdg-open to open an address");
+    ChildProcess::Options options;
+    options.arguments = {"xdg-open", url};
+    for (const char* name : kDesktopVariables)
+        if (const char* value = std::getenv(name)) options.environment.emplace_back(name, value);
+    // The browser it starts belongs to the player: it is neither killed with the game nor timed out.
+    options.keepOnExit = true;
+    auto opener = std::make_unique<ChildProcess>();
+    if (!opener->Start(std::move(options))) {
+        Debug::LogWarning("cannot start xdg-open to open an address: " + opener->error());
         return;
     }
-    // Reaped without blocking the frame loop: xdg-open returns at once.
-    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+    Openers().push_back(std::move(opener));
 }
 
 void Application::SetClipboardText(const std::string& text) {

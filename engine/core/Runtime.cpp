@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ChildProcess.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -23,6 +24,7 @@ Runtime::Runtime(std::unique_ptr<Backend> backend) : backend_(std::move(backend)
 Runtime::~Runtime() {
     DestroyAllObjects(false);
     CompactCoroutines();
+    ChildProcess::KillAll();
     backend_.reset();
     Input::Reset();
     Time::Reset();
@@ -47,11 +49,13 @@ void Runtime::RunFrame() {
     lastRealtime_ = now;
     firstFrame_ = false;
     Time::BeginFrame(interval);
+    ChildProcess::PollAll();
     RunHooks(FramePhase::BeginFrame);
 
     LoadPendingScene();
     RunPendingStarts();
     RunHooks(FramePhase::UiEvents);
+    RunHooks(FramePhase::BeforeUpdate);
     UpdatePass();
     CoroutinePass(false);
     RunPostedCallbacks();
@@ -86,6 +90,8 @@ bool Runtime::RunUntil(const std::function<bool()>& done, int maxFrames) {
 
 int Runtime::Run() {
     while (!quitRequested()) RunFrame();
+    // The game is over: nothing it started outlives it.
+    ChildProcess::KillAll();
     return exitCode_;
 }
 

@@ -18,12 +18,14 @@ class GameObject;
 class Transform;
 
 // Points of the frame where engine facilities outside the core (user interface, rendering, web
-// requests, audio) plug in.
-enum class FramePhase { BeginFrame, UiEvents, MainThreadCallbacks, Render, EndOfFrame, Total };
+// requests, audio) plug in. BeforeUpdate runs after the user-interface event step and right before
+// the Update pass: a value every behaviour reads in its Update (a play clock) is stepped there, so
+// it does not depend on which behaviour was created first.
+enum class FramePhase { BeginFrame, UiEvents, BeforeUpdate, MainThreadCallbacks, Render, EndOfFrame, Total };
 
 // The frame loop and the registry of everything alive. One frame, in order: events into Input and
-// application notifications; Time; a pending scene load; pending Starts; the user-interface event step;
-// Update; coroutines; main-thread callbacks; pending Starts; LateUpdate; removal of destroyed objects;
+// application notifications; Time; child processes polled; a pending scene load; pending Starts; the user-interface event step;
+// the before-Update hooks; Update; coroutines; main-thread callbacks; pending Starts; LateUpdate; removal of destroyed objects;
 // rendering; end-of-frame coroutines and hooks; removal of objects destroyed since; the backend's frame end.
 class Runtime {
 public:
@@ -39,7 +41,8 @@ public:
     void RunFrames(int count);
     // Runs frames until `done` holds after a frame; false if it did not within `maxFrames`.
     bool RunUntil(const std::function<bool()>& done, int maxFrames);
-    // Runs until the backend or Application::Quit asks to stop. Returns the exit code.
+    // Runs until the backend or Application::Quit asks to stop, then kills the child processes still
+    // running. Returns the exit code.
     int Run();
     void RequestQuit(int exitCode = 0);
     bool quitRequested() const;

@@ -1,5 +1,6 @@
 #include "game/persistence/VideoNotesData.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/app/Application.h"
@@ -41,6 +42,14 @@ std::string FileNamePart(std::string_view vid) {
     return part;
 }
 
+// The number of records a sheet text holds (six comma-ended fields each), for log lines, which never
+// carry the sheet itself.
+std::string RecordCountText(std::string_view csvNotes) {
+    constexpr size_t fieldsPerNote = 6;
+    const size_t pieces = static_cast<size_t>(std::count(csvNotes.begin(), csvNotes.end(), ',')) + 1;
+    return std::to_string(pieces / fieldsPerNote) + " records";
+}
+
 bool RemoveSheetFile(const std::string& path) {
     std::string error;
     if (DataFile::Remove(path, &error)) return true;
@@ -69,7 +78,7 @@ VideoNotesData VideoNotesData::Load(std::string_view _vid) {
     }
     VideoNotesData record = std::move(*stored);
     if (TextUtil::IsNullOrWhiteSpace(record.vid)) Debug::Log("vnd.vid is null");
-    if (!TextUtil::IsNullOrWhiteSpace(record.csvNotes)) Debug::Log("csvNotes is not null " + record.title + " " + record.csvNotes);
+    if (!TextUtil::IsNullOrWhiteSpace(record.csvNotes)) Debug::Log("csvNotes is not null " + record.title + " " + RecordCountText(record.csvNotes));
     record.csvNotes.clear();
     if (record.clearLevel <= 0) record.clearLevel = 1;
     if (TextUtil::IsNullOrWhiteSpace(record.vid) || record.vid != _vid) return record;
@@ -82,10 +91,11 @@ VideoNotesData VideoNotesData::Load(std::string_view _vid) {
         // The zero padding's NULs are not part of the sheet. A sheet file is never written for
         // a sheet without records, so a text without any is not one.
         const std::string_view sheet = TextUtil::TrimEnd(content.text, '\0');
-        const auto notes = GetNotesFromCSV(sheet);
+        auto notes = GetNotesFromCSV(sheet);
         if (notes && !notes->empty()) {
             record.csvNotes = sheet;
-            Debug::Log("vnd Load csvNotes cn file.");
+            record.loadedNotes = std::move(*notes);
+            Debug::Log("vnd Load csvNotes cn file. " + RecordCountText(record.csvNotes));
             return record;
         }
         content.problem = "not a beat sheet; written under another install key?";
@@ -116,7 +126,7 @@ bool VideoNotesData::Save() {
     bool saved = EJSaveData::Save();
     const std::string path = GetCsvNotesPath(vid);
     if (!TextUtil::IsNullOrWhiteSpace(sheet)) {
-        Debug::Log("vnd Save csvNotes cn file." + sheet);
+        Debug::Log("vnd Save csvNotes cn file. " + RecordCountText(sheet));
         if (!CryptFile::Write(path, sheet)) {
             csvNotes = std::move(sheet);  // not lost: the caller may try again
             saved = false;

@@ -30,15 +30,18 @@ struct VideoNotesData {
     bool fullCombo = false;
     int clearLevel = 0;       // Game.Level; read as at least 1
     std::string ugcBeatId;    // the community beat this record was made for
+    // The records of the sheet file as Load read them (empty without a sheet), so that a play does
+    // not read the text a second time. Not stored: the sheet file is csvNotes.
+    std::vector<Note> loadedNotes;
 
     // The sheet file of a video. Characters that cannot be part of a file name ("/", NUL and
     // other control characters) and "%" are written as %XX, so an id never leads the path out
     // of the data folder; real video ids have none of them.
     static std::string GetCsvNotesPath(std::string_view _vid);
     static bool Exist(std::string_view _vid);
-    // The record with its sheet. No record gives a new one for that id. A record whose id is
-    // blank or another comes without its sheet. A sheet file that cannot be read is kept aside
-    // (renamed) and the record comes without its sheet.
+    // The record with its sheet (csvNotes, and the records read from it in loadedNotes). No record
+    // gives a new one for that id. A record whose id is blank or another comes without its sheet. A
+    // sheet file that cannot be read is kept aside (renamed) and the record comes without its sheet.
     static VideoNotesData Load(std::string_view _vid);
     // Load when the record exists, else a new record with every field at its default.
     static VideoNotesData LoadOrNew(std::string_view _vid);

@@ -1,27 +1,15 @@
 #include "game/platform/YoutubePlayer.h"
 
-#include <thread>
-
 #include "engine/app/BuildSettings.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
 #include "game/platform/VideoLibrary.h"
 #include "game/platform/YtDlp.h"
 
 namespace korvane {
 
 using engine::VideoPlayer;
-
-// Shared with the worker thread: it posts its result only while the component still wants it.
-struct YoutubePlayer::Pending {
-    std::mutex mutex;
-    bool cancelled = false;
-    engine::Runtime* runtime = nullptr;
-};
-
-YoutubePlayer::~YoutubePlayer() { CancelPending(); }
 
 void YoutubePlayer::Awake() {
     // One child object per stream, each with its player and the source its sound plays on.
@@ -54,6 +42,7 @@ void YoutubePlayer::Resolve(const std::string& watchUrl, bool play) {
     // Resolve, or resolve again: a yt-dlp address that failed to open may have expired.
     CancelPending();
     watchUrl_ = watchUrl;
+    resolveFailedFinally_ = false;
     const auto id = VideoLibrary::IdOfWatchUrl(watchUrl);
     if (!id) {
         resolution_ = Resolution::Failed;
@@ -66,25 +55,14 @@ void YoutubePlayer::Resolve(const std::string& watchUrl, bool play) {
         return;
     }
     resolution_ = Resolution::Resolving;
-    auto pending = std::make_shared<Pending>();
-    pending->runtime = &engine::Runtime::I();
-    pending_ = pending;
     const std::string tool = engine::BuildSettings::GetString("ytDlpPath", "yt-dlp");
     const double timeout = engine::BuildSettings::GetFloat("ytDlpTimeoutSec", 30.0f);
-    engine::Ref<YoutubePlayer> self(this);
-    std::thread([pending, tool, timeout, watchUrl, self] {
-        const YtDlp::Result result = YtDlp::Resolve(tool, watchUrl, timeout);
-        std::lock_guard lock(pending->mutex);
-        if (pending->cancelled) return;
-        pending->runtime->Post([pending, self, watchUrl, result] {
-            if (YoutubePlayer* player = self.get(); player && player->pending_ == pending)
-                player->OnResolved(watchUrl, result.ok, result.sources, result.error);
-        });
-    }).detach();
+    ytDlp_.Start(tool, watchUrl, timeout);  // answers in a later Update
 }
 
-void YoutubePlayer::OnResolved(const std::string& watchUrl, bool ok, const StreamSources& sources, const std::string& error) {
-    pending_.reset();
+void YoutubePlayer::OnResolved(const std::string& watchUrl, bool ok, const StreamSources& sources, const std::string& error,
+                               bool final) {
+    resolveFailedFinally_ = !ok && final;
     if (!ok) {
         resolution_ = Resolution::Failed;
         resolveError_ = error;
@@ -137,8 +115,10 @@ std::string YoutubePlayer::failureReason() const {
     return {};
 }
 
-// yt-dlp's addresses may work on the next lookup; a file here stays as it is.
+// yt-dlp's addresses may work on the next lookup; a file here stays as it is, and so does a
+// yt-dlp that cannot be started (not installed, not executable).
 bool YoutubePlayer::failureIsFinal() const {
+    if (resolution_ == Resolution::Failed) return resolveFailedFinally_;
     return resolution_ == Resolution::Resolved && sources_.origin != YtDlp::kOrigin && !failureReason().empty();
 }
 
@@ -150,6 +130,9 @@ bool YoutubePlayer::ResolvedStreamFailed() const {
 }
 
 void YoutubePlayer::Update() {
+    if (resolution_ == Resolution::Resolving)
+        if (const auto result = ytDlp_.Poll())
+            OnResolved(watchUrl_, result->ok, result->sources, result->error, result->cannotRun);
     VideoPlayer* picture = videoPlayer_.get();
     VideoPlayer* sound = audioPlayer_.get();
     if (!picture || !sound || resolution_ != Resolution::Resolved) return;
@@ -207,12 +190,7 @@ void YoutubePlayer::Stop() {
 
 void YoutubePlayer::OnDestroy() { Stop(); }
 
-void YoutubePlayer::CancelPending() {
-    const std::shared_ptr<Pending> pending = std::move(pending_);
-    if (!pending) return;
-    std::lock_guard lock(pending->mutex);
-    pending->cancelled = true;  // a run still going is left to end by its time limit; its answer is dropped
-}
+void YoutubePlayer::CancelPending() { ytDlp_.Stop(); }
 
 void YoutubePlayer::LogOnce(const std::string& videoKey, const std::string& reason) {
     if (logged_.insert(videoKey + "\n" + reason).second)

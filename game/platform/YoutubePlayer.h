@@ -1,20 +1,19 @@
 #pragma once
-#include <memory>
-#include <mutex>
-#include <optional>
 #include <set>
 #include <string>
 
 #include "engine/core/Ref.h"
 #include "game/platform/StreamPlayer.h"
 #include "game/platform/StreamSources.h"
+#include "game/platform/YtDlp.h"
 
 namespace korvane {
 
 // The stream player of the game. A watch address is resolved without blocking the frame loop:
 // first the video library and the bundled demo videos (VideoLibrary), then yt-dlp as a child
-// process on a worker thread (its path is the setting "ytDlpPath", its time limit
-// "ytDlpTimeoutSec"). A muxed stream plays on the picture player alone; separate streams play
+// process whose answer is read once per frame (its path is the setting "ytDlpPath", its time
+// limit in real time "ytDlpTimeoutSec"; a run still going when the player stops, resolves
+// another address or goes away is killed). A muxed stream plays on the picture player alone; separate streams play
 // the picture on the picture player, following the clock of the sound player.
 //
 // A resolution that fails (no network, an unknown id, no yt-dlp) leaves the players unprepared,
@@ -25,8 +24,6 @@ namespace korvane {
 class YoutubePlayer : public StreamPlayer {
 public:
     enum class Resolution { None, Resolving, Resolved, Failed };
-
-    ~YoutubePlayer() override;
 
     void PreloadVideo(const std::string& watchUrl) override;
     void PlayPreloaded() override;
@@ -59,10 +56,9 @@ public:
     void OnDestroy() override;
 
 private:
-    struct Pending;  // a yt-dlp run that may outlive this component
-
     void Resolve(const std::string& watchUrl, bool play);
-    void OnResolved(const std::string& watchUrl, bool ok, const StreamSources& sources, const std::string& error);
+    void OnResolved(const std::string& watchUrl, bool ok, const StreamSources& sources, const std::string& error,
+                    bool final = false);
     void LogOnce(const std::string& videoKey, const std::string& reason);
     void CancelPending();
     // A player opened from yt-dlp's addresses failed, so they are worth resolving again.
@@ -75,11 +71,12 @@ private:
     StreamSources sources_;
     Resolution resolution_ = Resolution::None;
     std::string resolveError_;  // why the latest lookup failed
+    bool resolveFailedFinally_ = false;  // yt-dlp could not be started at all
     bool playWhenPrepared_ = false;
     bool pauseRequested_ = false;
     bool pictureStopped_ = false;  // see StopPicture
     float syncedSpeed_ = 1.0f;  // the speed both players had after the last frame
-    std::shared_ptr<Pending> pending_;
+    YtDlp ytDlp_;  // the run in flight while Resolving
     static inline std::set<std::string> logged_;  // video + reason pairs already logged
 };
 

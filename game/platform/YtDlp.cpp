@@ -1,98 +1,11 @@
 #include "game/platform/YtDlp.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <nlohmann/json.hpp>
-
-extern char** environ;
 
 namespace korvane {
 
 namespace {
-
-struct Output {
-    bool started = false;
-    bool timedOut = false;
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-    std::string spawnError;
-};
-
-// Runs the program with its standard output and error captured, killing it at the deadline.
-Output RunCaptured(const std::vector<std::string>& args, double timeoutSeconds) {
-    Output result;
-    int outPipe[2], errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0) {
-        result.spawnError = std::strerror(errno);
-        return result;
-    }
-    if (pipe2(errPipe, O_CLOEXEC) != 0) {
-        result.spawnError = std::strerror(errno);
-        close(outPipe[0]);
-        close(outPipe[1]);
-        return result;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    if (spawned != 0) {
-        result.spawnError = std::strerror(spawned);
-        close(outPipe[0]);
-        close(errPipe[0]);
-        return result;
-    }
-    result.started = true;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&result.out, &result.err};
-    int open = 2;
-    char buffer[4096];
-    while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            result.timedOut = true;
-            kill(pid, SIGKILL);  // our own child, by its id
-            break;
-        }
-        if (poll(fds, 2, (int)left.count()) < 0 && errno != EINTR) break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, (size_t)n);
-            } else if (n == 0 || errno != EINTR) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    for (pollfd& fd : fds)
-        if (fd.fd >= 0) close(fd.fd);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
 
 // The tool's last "ERROR: ..." line, else its last line of output.
 std::string LastErrorLine(const std::string& err) {
@@ -127,27 +40,88 @@ bool Has(const nlohmann::json& format, const char* codec) {
 
 }  // namespace
 
-std::vector<std::string> YtDlp::Arguments(const std::string& toolPath, const std::string& watchUrl) {
-    return {toolPath, "-J", "--no-warnings", "--no-playlist", "--extractor-retries", "0", "-f", kFormat, "--", watchUrl};
+std::vector<std::string> YtDlp::Arguments(const std::string& toolPath, const std::string& watchUrl, bool noPluginDirs) {
+    std::vector<std::string> args = {toolPath, "--ignore-config"};
+    if (noPluginDirs) args.push_back("--no-plugin-dirs");
+    for (const char* a : {"-J", "--no-warnings", "--no-playlist", "--extractor-retries", "0", "-f", kFormat, "--"})
+        args.emplace_back(a);
+    args.push_back(watchUrl);
+    return args;
 }
 
-YtDlp::Result YtDlp::Resolve(const std::string& toolPath, const std::string& watchUrl, double timeoutSeconds) {
-    Result result;
-    const Output run = RunCaptured(Arguments(toolPath, watchUrl), timeoutSeconds);
-    if (!run.started) {
-        result.error = "cannot run " + toolPath + ": " + run.spawnError;
-    } else if (run.timedOut) {
-        char limit[32];
-        std::snprintf(limit, sizeof limit, "%.1f", timeoutSeconds);
-        result.error = toolPath + " gave no answer within " + limit + " s";
-    } else if (run.exitCode != 0) {
-        // "-J" prints "null" on failure: the exit code decides.
-        const std::string line = LastErrorLine(run.err);
-        result.error = toolPath + " failed (exit " + std::to_string(run.exitCode) + ")" + (line.empty() ? "" : ": " + line);
-    } else {
-        return ParseStreams(run.out);
+void YtDlp::Start(const std::string& toolPath, const std::string& watchUrl, double timeoutSeconds) {
+    toolPath_ = toolPath;
+    watchUrl_ = watchUrl;
+    timeoutSeconds_ = timeoutSeconds;
+    noPluginDirs_ = !pluginDirsUnknown_;
+    Run();
+}
+
+void YtDlp::Run() {
+    engine::ChildProcess::Options options;
+    options.arguments = Arguments(toolPath_, watchUrl_, noPluginDirs_);
+    options.timeoutSeconds = timeoutSeconds_;
+    options.outputLimit = kOutputLimitBytes;
+    started_ = true;
+    (void)child_.Start(std::move(options));  // a failure is the run's outcome, given by Poll
+}
+
+void YtDlp::Stop() {
+    started_ = false;
+    child_.Kill();
+}
+
+bool YtDlp::RefusedNoPluginDirs() const {
+    return noPluginDirs_ && child_.state() == engine::ChildProcess::State::Finished && child_.exitCode() == 2 &&
+           child_.errorOutput().find("no such option: --no-plugin-dirs") != std::string::npos;
+}
+
+std::optional<YtDlp::Result> YtDlp::Poll() {
+    if (!started_) return std::nullopt;
+    child_.Poll();
+    if (!child_.done()) return std::nullopt;
+    if (RefusedNoPluginDirs()) {
+        // Learned once per game: this yt-dlp predates the option (and has no plugin folders to skip
+        // beyond the ones of the player's own profile).
+        pluginDirsUnknown_ = true;
+        noPluginDirs_ = false;
+        Run();
+        return std::nullopt;
     }
-    return result;
+    started_ = false;
+    return Outcome();
+}
+
+YtDlp::Result YtDlp::Outcome() const {
+    using State = engine::ChildProcess::State;
+    Result result;
+    switch (child_.state()) {
+        case State::Failed:
+            result.error = "cannot run " + toolPath_ + ": " + child_.error();
+            result.cannotRun = true;
+            return result;
+        case State::TimedOut: {
+            char limit[32];
+            std::snprintf(limit, sizeof limit, "%.1f", timeoutSeconds_);
+            result.error = toolPath_ + " gave no answer within " + limit + " s";
+            return result;
+        }
+        case State::Killed: result.error = toolPath_ + " was stopped"; return result;
+        default: break;
+    }
+    if (child_.exitCode() != 0) {
+        // "-J" prints "null" on failure: the exit code decides.
+        const std::string line = LastErrorLine(child_.errorOutput());
+        const std::string how = child_.signal() != 0 ? "signal " + std::to_string(child_.signal())
+                                                      : "exit " + std::to_string(child_.exitCode());
+        result.error = toolPath_ + " failed (" + how + ")" + (line.empty() ? "" : ": " + line);
+        return result;
+    }
+    if (child_.outputTruncated()) {
+        result.error = toolPath_ + " printed more than " + std::to_string(kOutputLimitBytes >> 20) + " MiB";
+        return result;
+    }
+    return ParseStreams(child_.output());
 }
 
 YtDlp::Result YtDlp::ParseStreams(const std::string& json) {

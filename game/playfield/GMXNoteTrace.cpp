@@ -67,11 +67,15 @@ void GMXNoteTrace::InitTrace(GMXNotes* notesOfPlay, NoteArray sheet, int noteInd
     const Note& head = EntryAt(noteIndex);
     Init(notesOfPlay, Note::Type::Trace, ExMath::MsToSec(head.msec), head.GetI2(), 1.0f);
     headIndex = noteIndex;
-    const int count = head.meta;
-    assert(count >= 1 && "the playfield made a trace of a run it cannot play");
+    const int room = notes ? static_cast<int>(notes->size()) - noteIndex : 0;
+    assert(head.meta >= 1 && head.meta <= room && "the playfield made a trace of a run it cannot play");
+    // Kept within the sheet even so: the count comes from the sheet's text.
+    const int count = std::clamp(head.meta, 1, std::max(room, 1));
     tailIndex = noteIndex + count - 1;
     lineCount = count;
-    period = ExMath::MsToSec(EntryAt(tailIndex).msec - head.msec);
+    // In 64 bits: a sheet's times may lie anywhere in the int range, and so far apart that the
+    // difference would overflow. Any real difference converts to the same float either way.
+    period = static_cast<float>(static_cast<int64_t>(EntryAt(tailIndex).msec) - head.msec) * 0.001f;
     crossNoteIx = headIndex;
     SetupLine();
     // A trace's score does not depend on the level, the tap mode or auto play.

@@ -82,10 +82,10 @@ Vector3 GMXNotes::GetGridNoteP(int noteIx, float gameSec, float speed) const {
     return p;
 }
 
-void GMXNotes::Initialize(std::string_view csvNotes, std::function<void()> _actionFinish) {
+void GMXNotes::Initialize(std::optional<std::vector<Note>> sheet, std::function<void()> _actionFinish) {
     const bool analyzePlay = Game::I && Game::I->analyzePlay;
     Debug::Log(std::string("GMXNotes.Initialize() analyzePlay ") + (analyzePlay ? "True" : "False"));
-    GameNotes::Initialize(csvNotes, std::move(_actionFinish));
+    GameNotes::Initialize(std::move(sheet), std::move(_actionFinish));
     evalText = GetComponent<EvalText>();
 
     level_ = Game::GetLevel();
@@ -139,18 +139,22 @@ GMXNoteTap* GMXNotes::Slot(int index) const {
 void GMXNotes::GenerateNoteObject() {
     if (!notes || noteObjects.empty()) return;
     const Note& e = NoteAt(notesIndex);
-    if (e.type == Note::Type::None) return;  // not produced yet
+    if (e.type == Note::Type::None) {
+        // In a sheet being written the entry is not produced yet: the same entry is looked at again
+        // next frame. In a stored or given sheet it is a record that holds nothing; past the end of a
+        // sheet without Terminate there is nothing more, and the end of the video ends the play.
+        if (sheetBeingWritten || notesIndex >= static_cast<int>(notes->size())) return;
+        Debug::LogError("note type None at " + NumberText::FormatInt(notesIndex));
+        ++notesIndex;
+        return;
+    }
     if (e.type == Note::Type::Terminate) {
         // The end comes at its time on the video, or when the video is about to end.
         PlayClock* clock = Game::I ? Game::I->clock : nullptr;
         const float videoTime = clock ? clock->VideoTime() : 0.0f;
         const float length = clock ? clock->VideoLength() : 0.0f;
         const bool nearEnd = clock && !clock->IsVideoPaused() && length > 0 && videoTime >= length - 0.3f;
-        if ((ExMath::MsToSec(e.msec) <= videoTime || nearEnd) && actionFinish) {
-            auto finish = std::move(actionFinish);
-            actionFinish = nullptr;
-            finish();
-        }
+        if (ExMath::MsToSec(e.msec) <= videoTime || nearEnd) Finish();
         return;
     }
     const float noteTime = ExMath::MsToSec(e.msec);
@@ -199,9 +203,10 @@ void GMXNotes::CreateNoteObjTap(float noteTime, Vector2Int xy) {
 }
 
 bool GMXNotes::IsPlayableRun(int head, int count) const {
-    if (count < 1) return false;
+    // The count is the sheet's own number: compared with the room left, never added to the head,
+    // which could overflow.
+    if (head < 0 || count < 1 || count > maxNoteCount - head) return false;
     const int end = head + count;  // one past the tail
-    if (end > maxNoteCount) return false;
     // Every point is a Trace entry on the grid: a run that covers other entries (the Terminate among
     // them) or reaches where the sheet has nothing would swallow them.
     for (int i = head + 1; i < end; ++i) {
@@ -229,9 +234,11 @@ void GMXNotes::CrazyCreateNoteObjTap(float noteTime, Vector2Int xy) {
     const int i = notesIndex;
     if (level_ == Game::Level::Crazy && NoteAt(i + 1).type == Note::Type::Tap && NoteAt(i + 2).type == Note::Type::Tap &&
         (xy.y == 0 || xy.x == 0 || xy.x == 3)) {
-        const int t0 = NoteAt(i).msec;
-        const int t1 = NoteAt(i + 1).msec;
-        const int t2 = NoteAt(i + 2).msec;
+        // In 64 bits: a downloaded sheet's times can be far enough apart to overflow an int, and the
+        // differences of real times are the same numbers either way.
+        const int64_t t0 = NoteAt(i).msec;
+        const int64_t t1 = NoteAt(i + 1).msec;
+        const int64_t t2 = NoteAt(i + 2).msec;
         if (t2 - t0 <= 700) {
             const float ratio = static_cast<float>(t2 - t1) / static_cast<float>(t1 - t0) - 1.0f;
             if (ratio * ratio <= 0.05f * 0.05f && rand->boolean(0.5f)) {

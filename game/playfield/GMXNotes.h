@@ -64,7 +64,7 @@ public:
     std::vector<Vector2> pressList;  // screen positions of this frame's new touches (direct tap)
     float screenTouchableRadius = 0;  // pixels
 
-    void Initialize(std::string_view csvNotes, std::function<void()> _actionFinish) override;
+    void Initialize(std::optional<std::vector<Note>> sheet, std::function<void()> _actionFinish) override;
     void ContinueDestroyEvaluatedNotes() override;
 
     Transform* GMXGrid(int x, int y) const { return GMXGrid(GetGridIndex(x, y)); }

@@ -12,6 +12,7 @@
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
 #include "game/services/JpEnTextSet.h"
+#include "game/sheet/SheetText.h"
 #include "game/services/Util.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/GameBehaviour.h"
@@ -125,36 +126,41 @@ void Game::StartPlay() {
     switch (mode) {
         case Mode::AutoGenerate: {
             writeAutoPlay(0);
-            std::string sheet = VideoNotesData::Load(vid).csvNotes;
-            analyzePlay = Util::IsNullWS(sheet);
-            gameNotes->Initialize(sheet, [this] { SetFinish(); });
+            // The record's sheet comes already read; without one this play generates it.
+            VideoNotesData record = VideoNotesData::Load(vid);
+            analyzePlay = Util::IsNullWS(record.csvNotes);
+            std::optional<std::vector<Note>> sheet;
+            if (!analyzePlay) sheet = std::move(record.loadedNotes);
+            gameNotes->Initialize(std::move(sheet), [this] { SetFinish(); });
             resultPoints.emplace();
             playVideo(analyzePlay);
             return;
         }
         case Mode::UGCBeat:
             writeAutoPlay(0);
-            gameNotes->Initialize(EJSaveData::GetString(SaveKey::ugcBeatCSV, ""), [this] { SetFinish(); });
+            gameNotes->Initialize(SheetText::GetNotesFromCSV(EJSaveData::GetString(SaveKey::ugcBeatCSV, "")),
+                                  [this] { SetFinish(); });
             resultPoints.emplace();
             playVideo(false);
             return;
         case Mode::EditPlay:
             writeAutoPlay(0);
             caption(Mode::EditPlay);
-            gameNotes->Initialize(VideoNotesData::LoadEdit().csvNotes, [this] { SetFinish(); });
+            gameNotes->Initialize(SheetText::GetNotesFromCSV(VideoNotesData::LoadEdit().csvNotes), [this] { SetFinish(); });
             resultPoints.emplace();
             playVideo(false);
             return;
         case Mode::Edit:
             writeAutoPlay(0);
             caption(Mode::Edit);
-            gameNotes->Initialize({}, [this] { SetFinishEdit(); });
+            gameNotes->Initialize(std::nullopt, [this] { SetFinishEdit(); });
             playVideo(false);
             return;
         case Mode::EditStep:
             writeAutoPlay(1);
             caption(Mode::EditStep);
-            gameNotes->Initialize(VideoNotesData::LoadEdit().csvNotes, [this] { SetFinishEditStep(); });
+            gameNotes->Initialize(SheetText::GetNotesFromCSV(VideoNotesData::LoadEdit().csvNotes),
+                                  [this] { SetFinishEditStep(); });
             resultPoints.emplace();
             playVideo(false);
             return;
@@ -176,7 +182,18 @@ float Game::TotalSec() const {
     return std::clamp(total, 1.0f, static_cast<float>(MasterData::maxBeatSec));
 }
 
-void Game::Update() { UpdateProgress(); }
+void Game::Update() {
+    UpdateProgress();
+    FinishAtVideoEnd();
+}
+
+// A sheet that cannot reach its Terminate (its last record lost, a note after the end of the video)
+// would leave the play waiting for ever: the end of the video ends it as the Terminate would. Not
+// while the game is paused (the pause and game-over panels).
+void Game::FinishAtVideoEnd() {
+    if (!gameNotes || !clock || GameBehaviour::pause()) return;
+    if (clock->IsVideoEnded()) gameNotes->Finish();
+}
 
 void Game::UpdateProgress() {
     if (!tubePlayer || !tubePlayer->vPlayer) return;

@@ -116,6 +116,7 @@ private:
     void BindHuds();
     void StartPlay();
     void UpdateProgress();
+    void FinishAtVideoEnd();
 };
 
 // Names for log lines; a value outside the enumeration prints as its number.

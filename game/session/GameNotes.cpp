@@ -1,7 +1,6 @@
 #include "game/session/GameNotes.h"
 
 #include "engine/core/NumberText.h"
-#include "game/persistence/VideoNotesData.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/Game.h"
 
@@ -24,26 +23,27 @@ bool LimiterOf(Game::Level level, int& limiter) {
 
 }  // namespace
 
-void GameNotes::Initialize(std::string_view csvNotes, std::function<void()> _actionFinish) {
+void GameNotes::Initialize(std::optional<std::vector<Note>> sheet, std::function<void()> _actionFinish) {
     actionFinish = std::move(_actionFinish);
-    const bool analyzePlay = Game::I && Game::I->analyzePlay;
-    if (!analyzePlay) {
-        auto read = VideoNotesData::GetNotesFromCSV(csvNotes);
-        if (read && !read->empty()) {
-            BoundSheet(*read);
-            notes = std::make_shared<std::vector<Note>>(std::move(*read));
-        } else {
-            notes = nullptr;
-        }
-    }
-    if (notes) {
+    if (sheet && !sheet->empty()) {
+        BoundSheet(*sheet);
+        notes = std::make_shared<std::vector<Note>>(std::move(*sheet));
+        sheetBeingWritten = false;
         while (notesIndex < static_cast<int>(notes->size()) && static_cast<int>((*notes)[notesIndex].type) < 1)
             ++notesIndex;
     } else {
         notes = std::make_shared<std::vector<Note>>(maxNoteCount);
+        sheetBeingWritten = true;
     }
     const Game::Level level = Game::GetLevel();
     if (!LimiterOf(level, noteLvlLimiter)) Debug::Log(ToString(level));
+}
+
+void GameNotes::Finish() {
+    if (!actionFinish) return;
+    auto finish = std::move(actionFinish);
+    actionFinish = nullptr;
+    finish();
 }
 
 void GameNotes::BoundSheet(std::vector<Note>& sheet) {

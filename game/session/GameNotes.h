@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,13 +23,22 @@ public:
     int notesIndex = 0;
     int noteLvlLimiter = 0;  // entries with a lvl below it are played
     std::function<void()> actionFinish;
+    // The sheet is still being written during the play (by the beat generator or the recorder): its
+    // unfilled (None) entries are records not produced yet, not entries to skip.
+    bool sheetBeingWritten = true;
 
-    // Loads the sheet (unless the play generates its own), skips the leading grid and camera entries,
-    // and sets the limiter of the session's level. A text that gives no records, or cannot be read,
-    // leaves an empty sheet: nothing is played and the play never ends by itself.
-    virtual void Initialize(std::string_view csvNotes, std::function<void()> _actionFinish);
+    // Takes the sheet of the play, skips its leading grid and camera entries, and sets the limiter of
+    // the session's level. Without a sheet (a play that generates its own, a recording, a sheet that
+    // could not be read or has no records) the sheet is an array of maxNoteCount unfilled entries, to
+    // be written during the play; nothing else ends such a play than the end of its video.
+    virtual void Initialize(std::optional<std::vector<Note>> sheet, std::function<void()> _actionFinish);
     // The beat generator hands over its growing array.
-    void SetNotes(NoteArray newNotes) { notes = std::move(newNotes); }
+    void SetNotes(NoteArray newNotes) {
+        notes = std::move(newNotes);
+        sheetBeingWritten = true;
+    }
+    // Ends the sheet: calls actionFinish, once (later calls do nothing).
+    void Finish();
     // Tallies, the playfield's presentation and fever gauge, in this order (the gauge may end the game).
     void SetEvaluation(Note::Eval eval, float extraRate);
     // On continue after game over: notes already judged vanish, waiting notes stay (the playfield's

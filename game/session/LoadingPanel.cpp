@@ -57,10 +57,14 @@ void LoadingPanel::ShowPlayButton(std::function<void(float)> onPlay) {
     btnPlay->gameObject()->SetActive(true);
     if (btnPlay05) btnPlay05->gameObject()->SetActive(true);
     if (textFailure) textFailure->gameObject()->SetActive(false);  // a later attempt succeeded
+    cannotPlay_ = false;
+    failure_.clear();
     SetRatio(1);
 }
 
 void LoadingPanel::ShowFailure(const std::string& reason, bool final) {
+    cannotPlay_ = final;
+    failure_ = reason;
     if (textFailure) {
         textFailure->text = reason;
         textFailure->gameObject()->SetActive(true);

@@ -40,6 +40,9 @@ public:
     // The reason the latest attempt to prepare failed; `final` when the video cannot be played at
     // all (a file that cannot be decoded): the bar stops and only Cancel is left.
     void ShowFailure(const std::string& reason, bool final);
+    // Told that the video cannot be played at all, and why (until a later attempt succeeds).
+    bool cannotPlay() const { return cannotPlay_; }
+    const std::string& failure() const { return failure_; }
     void OnCancel();
     void OnPlay(float speed);
     void OnPlay1() { OnPlay(1.0f); }
@@ -47,6 +50,10 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    bool cannotPlay_ = false;
+    std::string failure_;
 };
 
 }  // namespace korvane

@@ -11,6 +11,7 @@
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/PlayGameScene.h"
+#include "game/video/TubePlayer.h"
 
 namespace korvane {
 
@@ -58,6 +59,7 @@ void PausePanel::UpdateAdjust(int deltaFrame) {
                              adjustFrameLimit);
     textPauseAdjustFrame->text = NumberText::FormatSigned(static_cast<long long>(v));
     EJSaveData::SetInt(SaveKey::adjustFrame, v);
+    if (TubePlayer::I) TubePlayer::I->adjustFrame = v;  // the clock of this play, from this frame on
     (void)EJSaveData::Save();  // a failed save is logged by the store; the value holds for this run
 }
 

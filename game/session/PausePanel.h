@@ -31,7 +31,8 @@ public:
     void OnPlayContinue();
     void OnExit();
     // Adds `deltaFrame` to "adjustFrame" (limited to -15..15), shows it as "+3", "-2" or "0", and
-    // saves the store at once; the video clock applies it in the same frame.
+    // saves the store at once; it hands the value to the play's video clock, which applies it in the
+    // same frame.
     void UpdateAdjust(int deltaFrame);
     void OnAdjustInc() { UpdateAdjust(+1); }
     void OnAdjustDec() { UpdateAdjust(-1); }

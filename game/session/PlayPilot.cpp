@@ -31,6 +31,7 @@ std::string WholeSeconds(float sec) { return NumberText::FormatInt(static_cast<l
 }  // namespace
 
 void PlayPilot::Attach(engine::Runtime& runtime) {
+    attachedAt_ = std::chrono::steady_clock::now();
     runtime.AddHook(engine::FramePhase::MainThreadCallbacks, [this] { Step(); });
 }
 
@@ -38,7 +39,7 @@ void PlayPilot::Step() {
     if (ended_) return;
     if (!Game::I) {
         // A play scene that never comes up is a play that was never prepared.
-        if (options_.headless && Time::realtimeSinceStartup() > prepareLimitSec)
+        if (options_.headless && WaitedSec() > prepareLimitSec)
             End({Ending::NotPrepared, false, "the play did not start in " + WholeSeconds(prepareLimitSec) + " s"});
         return;
     }
@@ -59,7 +60,9 @@ void PlayPilot::PressPlay() {
 
 void PlayPilot::Watch() {
     const float now = Time::realtimeSinceStartup();
-    if (LoadingPanel::I && now > prepareLimitSec) {
+    if (LoadingPanel::I && LoadingPanel::I->cannotPlay()) {
+        End({Ending::NotPrepared, false, "the video could not be prepared: " + LoadingPanel::I->failure()});
+    } else if (LoadingPanel::I && WaitedSec() > prepareLimitSec) {
         End({Ending::NotPrepared, false, "the video could not be prepared in " + WholeSeconds(prepareLimitSec) + " s"});
     } else if (ResultPanel::I) {
         // The play is over, but a result the game could not store is not a success.
@@ -75,7 +78,7 @@ void PlayPilot::Watch() {
         gameOverSince_ = -1;
         if (pressedAt_ < 0) {
             // No play button was ever offered (the loading panel is gone without one).
-            if (now > prepareLimitSec)
+            if (WaitedSec() > prepareLimitSec)
                 End({Ending::NotPrepared, false, "the play did not start in " + WholeSeconds(prepareLimitSec) + " s"});
             return;
         }
@@ -86,6 +89,10 @@ void PlayPilot::Watch() {
                      WholeSeconds(lengthSec_) + " s at speed " + NumberText::FormatShortest(options_.speed) +
                      ", plus " + WholeSeconds(overrunMarginSec) + " s)"});
     }
+}
+
+double PlayPilot::WaitedSec() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - attachedAt_).count();
 }
 
 void PlayPilot::End(const Outcome& outcome) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,7 +20,10 @@ namespace korvane {
 // prepared, or when the play overruns its length. A run driven by it always ends.
 class PlayPilot {
 public:
-    // A headless play gives up when the video has not started after this much simulated time.
+    // A headless play gives up when the video has not started after this much real time (sooner
+    // when the video cannot be played at all). The wait is for what runs outside the simulated
+    // clock (yt-dlp, the decoder opening the streams), which takes the same real time however fast
+    // the headless frames run.
     static constexpr float prepareLimitSec = 60;
     // A headless play with an input script leaves the game-over panel this long for the script to continue.
     static constexpr float gameOverWaitSec = 15;
@@ -74,7 +78,11 @@ private:
     // The longer of the loaded sheet and the video, as far as either is known; 1 to 1200 s.
     static float PlayLengthSec();
 
+    // Real seconds since the pilot was attached: the preparation's clock.
+    double WaitedSec() const;
+
     Options options_;
+    std::chrono::steady_clock::time_point attachedAt_ = std::chrono::steady_clock::now();
     bool ended_ = false;
     float pressedAt_ = -1;      // real time of the press, -1 before
     float lengthSec_ = 0;       // the play's length, taken at the press

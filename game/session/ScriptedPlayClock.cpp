@@ -6,6 +6,7 @@ void ScriptedPlayClock::Play(float fromSec) {
     videoSec_ = fromSec;
     playing_ = true;
     paused_ = false;
+    ended_ = false;
 }
 
 void ScriptedPlayClock::Update() {
@@ -15,6 +16,7 @@ void ScriptedPlayClock::Update() {
     if (videoLength > 0 && videoSec_ >= videoLength) {
         videoSec_ = videoLength;
         playing_ = false;
+        ended_ = true;
     }
 }
 

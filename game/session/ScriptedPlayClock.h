@@ -23,6 +23,7 @@ public:
     float VideoTime() const override { return videoSec_; }
     float VideoLength() const override { return videoLength; }
     bool IsVideoPaused() const override { return paused_; }
+    bool IsVideoEnded() const override { return ended_; }
 
     void Update() override;
 
@@ -30,6 +31,7 @@ private:
     float videoSec_ = 0;
     bool playing_ = false;
     bool paused_ = false;
+    bool ended_ = false;  // stopped at videoLength
 };
 
 }  // namespace korvane

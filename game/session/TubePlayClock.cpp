@@ -14,6 +14,13 @@ float TubePlayClock::VideoLength() const {
     return vp ? Util::TotalTime(vp) : 0.0f;
 }
 
+bool TubePlayClock::IsVideoEnded() const {
+    const engine::VideoPlayer* vp = Player();
+    // A player that fails while the loading panel waits is retried; once the play has started
+    // nothing opens it again.
+    return vp && tubePlayer_->playStarted && (vp->isFinished() || vp->isFailed());
+}
+
 bool TubePlayClock::IsVideoPaused() const {
     const engine::VideoPlayer* vp = Player();
     return vp && vp->isPaused();

@@ -7,7 +7,7 @@ namespace korvane {
 
 // The play clock of a real play: the video clock's adjusted seconds, and the position, length and
 // pause state of the player it follows. Without a video clock (or before it has a player) it reads 0,
-// an unknown length and not paused.
+// an unknown length, not paused and not ended.
 class TubePlayClock : public PlayClock {
 public:
     explicit TubePlayClock(TubePlayer* tubePlayer) : tubePlayer_(tubePlayer) {}
@@ -16,6 +16,7 @@ public:
     float VideoTime() const override;
     float VideoLength() const override;
     bool IsVideoPaused() const override;
+    bool IsVideoEnded() const override;
 
 private:
     const engine::VideoPlayer* Player() const { return tubePlayer_ ? tubePlayer_->vp.get() : nullptr; }

@@ -109,7 +109,7 @@ void TubeAudioAnalyzer::Update() {
     // A player at its end would start over from 0; the end check below ends the sheet instead.
     if (!vp_->isPlaying() && !vp_->isFinished()) vp_->Play();
     UpdateClock();
-    if (vp_->isPlaying() && sec >= kCaptureStartSec && CaptureDue()) Capture();
+    if (vp_->isPlaying() && clock.sec >= kCaptureStartSec && CaptureDue()) Capture();
 
     // Every 3 s of captured sound makes a unit. Its first step runs now, so deltasIndex has moved on
     // before the next frame checks again.
@@ -121,22 +121,7 @@ void TubeAudioAnalyzer::Update() {
     CheckEnd();
 }
 
-// The drift rule of the video clock: frame time, eased toward the video's time in frames where the
-// player reports a new, larger time, or jumped to it when it is 0.1 s or more away. The analyzer's
-// player runs at speed 1 whatever the game's speed or pause, so the frame time is the unscaled one.
-void TubeAudioAnalyzer::UpdateClock() {
-    sec += Time::unscaledDeltaTime();
-    const float videoTime = static_cast<float>(vp_->time());
-    if (videoTime > prevTime) {
-        prevTime = videoTime;
-        const float d = videoTime - sec;
-        if (d * d < 0.01f) {
-            sec += d * 0.25f;
-        } else {
-            sec += d;
-        }
-    }
-}
+void TubeAudioAnalyzer::UpdateClock() { clock.Step(Time::unscaledDeltaTime(), static_cast<float>(vp_->time())); }
 
 // At most `captureRate` captures per second of the analyzer's clock. At 60 fps or less every frame
 // captures; at 144 fps about every 2.4th frame does. The credit tolerates half a frame of jitter.
@@ -146,9 +131,9 @@ bool TubeAudioAnalyzer::CaptureDue() {
     if (lastCaptureClock_ < 0) {
         captureCredit_ = frame;
     } else {
-        captureCredit_ += sec - lastCaptureClock_;
+        captureCredit_ += clock.sec - lastCaptureClock_;
     }
-    lastCaptureClock_ = sec;
+    lastCaptureClock_ = clock.sec;
     if (captureCredit_ < frame * 0.5f) return false;
     captureCredit_ = std::min(captureCredit_ - frame, frame * 0.5f);
     return true;
@@ -161,7 +146,7 @@ void TubeAudioAnalyzer::Capture() {
     const float ahead = static_cast<float>(audioSource->GetOutputData(audioSamples, 0));
     float sum = 0;
     for (float sample : audioSamples) sum += std::fabs(sample);
-    secVols[secVolIndex] = {sec + ahead, sum / static_cast<float>(audioSampleCountPerFrame)};
+    secVols[secVolIndex] = {clock.sec + ahead, sum / static_cast<float>(audioSampleCountPerFrame)};
     ++secVolIndex;
 }
 
@@ -336,7 +321,7 @@ int TubeAudioAnalyzer::ExpandTraces(NotesArray& sheet, int begin, int end, Rand&
         const int count = std::max(1, static_cast<int>(duration / kTraceNodeSec));
         const int stepMs = static_cast<int>(duration / static_cast<float>(count) * 1000.0f);
         // The array has room for far more than a playable sheet; a trace that would not fit stays a tap.
-        if (end + count > static_cast<int>(sheet.size())) {
+        if (count > static_cast<int>(sheet.size()) - end) {
             head.type = Note::Type::Tap;
             head.meta = 0;
             ++d;
@@ -378,7 +363,7 @@ void TubeAudioAnalyzer::PublishUnit(int added) {
     int cut = lastIndex;
     int head = cut - 1;
     while (head >= 0 && sheet[head].type == Note::Type::Trace && sheet[head].meta == 0) --head;
-    if (head >= 0 && sheet[head].type == Note::Type::Trace && head + sheet[head].meta > cut) cut = head;
+    if (head >= 0 && sheet[head].type == Note::Type::Trace && sheet[head].meta > cut - head) cut = head;
     std::fill(sheet.begin() + cut, sheet.begin() + notesIndex + added, Note{});
     const float length = ExMath::Clamp(static_cast<float>(vp_->length()), 1.0f, static_cast<float>(notesMaxSec));
     const int videoEndMs = static_cast<int>((length - kEndMarginSec) * 1000.0f);

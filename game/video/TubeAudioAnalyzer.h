@@ -12,6 +12,7 @@
 #include "game/sheet/NoteArray.h"
 #include "game/sheet/Rand.h"
 #include "game/video/AnalyzerStreamPlayer.h"
+#include "game/video/SmoothedVideoClock.h"
 
 namespace korvane {
 
@@ -100,7 +101,9 @@ public:
     std::string vid;
     std::function<void()> onReadyToStartGame;
     Rand rand{0};
-    float sec = 0;
+    // The analyzer's clock, on unscaled frame time: its player runs at speed 1 whatever the game's
+    // speed or pause.
+    SmoothedVideoClock clock;
     bool isAnalyzingSamples = false;
     std::array<float, audioSampleCountPerFrame> audioSamples{};
     std::vector<SecVol> secVols;
@@ -111,7 +114,6 @@ public:
     std::shared_ptr<NotesArray> notes;
     int notesIndex = 0;
     bool terminated = false;
-    float prevTime = 0;
     bool _isBackground = false;
 
     // Loading progress of the preparation (the loading panel shows `ratio`).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/app/BuildSettings.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
@@ -30,6 +32,8 @@ const char* State(const engine::VideoPlayer* player) {
 void TubePlayer::Awake() {
     if (I && I != this) Util::Log("TupePlayer duplicated!");
     I = this;
+    deviceAdjustSec = engine::BuildSettings::GetFloat(deviceAdjustSetting, 0.0f);
+    clockHook_ = engine::Runtime::I().AddHook(engine::FramePhase::BeforeUpdate, [this] { StepClock(); });
     TakePlayers();
     if (autoPlayVid) PlayVideo(EJSaveData::GetString(SaveKey::vid), false);
 }
@@ -44,11 +48,14 @@ void TubePlayer::TakePlayers() {
 
 void TubePlayer::OnDestroy() {
     if (I == this) I = nullptr;
+    if (clockHook_ && engine::Runtime::Current()) engine::Runtime::Current()->RemoveHook(clockHook_);
+    clockHook_ = 0;
     if (StreamPlayer* player = youtubePlayer.get()) player->Stop();
 }
 
 void TubePlayer::PlayVideo(const std::string& vid, bool analyzePlay) {
     videoID = vid;
+    adjustFrame = EJSaveData::GetInt(SaveKey::adjustFrame, 0);
     if (analyzePlay && seams.analyzerPlay) {
         seams.analyzerPlay(vid, [this] { ReadyToPlay(); });
         return;
@@ -101,8 +108,9 @@ void TubePlayer::OnPlay(float speed) {
     StreamPlayer* player = youtubePlayer.get();
     if (!player) return;
     player->PlayPreloaded();
+    playStarted = true;
     adjustedSec = 0.0f;
-    sec = 0.0f;
+    videoClock.sec = 0.0f;
     if (vp) vp->SetPlaybackSpeed(speed);
     if (seams.setGamePause) seams.setGamePause(false, speed);
     else Time::SetTimeScale(speed);
@@ -110,32 +118,21 @@ void TubePlayer::OnPlay(float speed) {
     if (RawImageVideoScreen* screen = rawImageVideoScreen.get()) screen->player = vPlayer;
 }
 
-// The clock eases toward the video time only in frames where the player reports a new, larger
-// time; after a backward seek it runs on frame time until the video catches up.
-void TubePlayer::Update() {
+// While the game is paused only the adjustments are applied, so a change of the player's adjustment
+// on the pause panel moves the play time at once.
+void TubePlayer::StepClock() {
+    if (!isActiveAndEnabled() || destroyRequested()) return;
     engine::VideoPlayer* player = vp.get();
     if (Time::timeScale() > 0.0f && player) {
-        if (player->isPlaying() && Util::Time(player) > 0.0f) {
-            sec += Time::deltaTime();
-            const float videoTime = Util::Time(player);
-            if (videoTime > prevTime) {
-                prevTime = videoTime;
-                const float d = videoTime - sec;
-                if (d * d < ragAdjustRange * ragAdjustRange) sec += d * ragAdjustRatio;
-                else sec += d;
-            }
-        }
-        if (player->isPaused()) {
-            sec = Util::Time(player);
-            UpdateAdjustedSec(sec);
-            return;
-        }
+        const float videoTime = Util::Time(player);  // read once: every use this frame sees one instant
+        if (player->isPlaying() && videoTime > 0.0f) videoClock.Step(Time::deltaTime(), videoTime);
+        if (player->isPaused()) videoClock.sec = videoTime;
     }
-    UpdateAdjustedSec(sec);
+    UpdateAdjustedSec(videoClock.sec);
 }
 
 float TubePlayer::UpdateAdjustedSec(float vsec) {
-    adjustedSec = (float)EJSaveData::GetInt(SaveKey::adjustFrame, 0) / 60.0f + vsec + deviceAdjustSec;
+    adjustedSec = (float)adjustFrame / 60.0f + vsec + deviceAdjustSec;
     return adjustedSec;
 }
 
@@ -162,7 +159,7 @@ void TubePlayer::Seek(float deltaTime, bool warp) {
     if (t >= (float)YoutubePlayerExtension::TotalTime(player) - 2.0f) return;
     picture->SetTime(t);
     if (warp) {
-        sec = t;
+        videoClock.sec = t;
         UpdateAdjustedSec(t);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Coroutine.h"
@@ -8,14 +9,19 @@
 #include "engine/video/VideoPlayer.h"
 #include "game/platform/StreamPlayer.h"
 #include "game/video/RawImageVideoScreen.h"
+#include "game/video/SmoothedVideoClock.h"
 
 namespace korvane {
 
 // The play clock. Wraps the stream player on the same object (add it first) and derives from the
 // video's time the one value every note is timed against, `adjustedSec`: the video time
-// smoothed by frame time, plus the player's timing adjustment ("adjustFrame" frames of 1/60 s)
-// and a fixed device latency of -0.2 s. It also prepares the video while the loading panel
-// shows progress, starts it at normal or half speed, pauses, resumes, seeks and stops it.
+// smoothed by frame time (SmoothedVideoClock), plus the player's timing adjustment (`adjustFrame`
+// frames of 1/60 s) and the device offset of the build (`deviceAdjustSec`). It also prepares the
+// video while the loading panel shows progress, starts it at normal or half speed, pauses,
+// resumes, seeks and stops it.
+//
+// The clock is stepped once per frame before any behaviour's Update (FramePhase::BeforeUpdate), so
+// every reader sees this frame's time whatever the order in which the objects were made.
 //
 // The loading panel, the play session and the beat generator reach it through `seams`, set by
 // the scene that builds them; an unset seam is skipped (the session's pause falls back to the
@@ -40,9 +46,10 @@ public:
         std::function<float()> randomFU;
     };
 
-    static constexpr float ragAdjustRange = 0.1f;
-    static constexpr float ragAdjustRatio = 0.25f;
-    static constexpr float deviceAdjustSec = -0.2f;
+    // The build setting of the device offset, seconds added to the play time: a latency correction
+    // for a platform whose player time runs ahead of what is heard. The engine's video clock follows
+    // the sound the listener hears, so it is 0 unless a build says otherwise.
+    static constexpr std::string_view deviceAdjustSetting = "deviceAdjustSec";
 
     static TubePlayer* I;
 
@@ -55,8 +62,12 @@ public:
     engine::Ref<engine::VideoPlayer> aPlayer;
     engine::Ref<engine::VideoPlayer> vp;
     float adjustedSec = 0;
-    float sec = 0;
-    float prevTime = 0;
+    SmoothedVideoClock videoClock;  // `sec`: the smoothed video time, before the adjustments
+    float deviceAdjustSec = 0;      // read from the build settings when the object wakes
+    // The player's timing adjustment, frames of 1/60 s (-15 to 15): read from the save store when
+    // the play starts (PlayVideo), then set by whoever changes it (the pause panel).
+    int adjustFrame = 0;
+    bool playStarted = false;  // OnPlay has started the video
 
     void PlayVideo(const std::string& vid, bool analyzePlay);
     void ReadyToPlay();
@@ -68,14 +79,17 @@ public:
     float UpdateAdjustedSec(float vsec);
 
     void Awake() override;
-    void Update() override;
     void OnDestroy() override;
 
 private:
+    // The frame's step of the clock (see above).
+    void StepClock();
     engine::Coroutine Prepare();
     void TakePlayers();
     float Ratio() const;
     void SetRatio(float ratio);
+
+    int clockHook_ = 0;
 };
 
 }  // namespace korvane

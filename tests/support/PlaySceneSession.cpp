@@ -67,10 +67,10 @@ bool PlaySceneSession::RunUntilSec(float sec, int maxFrames) {
 }
 
 void PlaySceneSession::Replay(engine::InputScript script) {
-    // The script's video times on the simulated clock, from the play clock of the last frame, which
-    // runs the device offset behind the video; an event is seen in the frame after the one that
-    // reached its time, as in the play command's replay.
-    const double videoSec = static_cast<double>(Game::Sec() - TubePlayer::deviceAdjustSec);
+    // The script's video times on the simulated clock, from the video clock's smoothed time of the
+    // last frame (the play time before its adjustments); an event is seen in the frame after the one
+    // that reached its time, as in the play command's replay.
+    const double videoSec = static_cast<double>(TubePlayer::I->videoClock.sec);
     const double shift = app_->backend().RealtimeSeconds() - videoSec;
     for (engine::InputEvent& e : script.events) e.time += shift;
     app_->backend().SetScript(std::move(script));

@@ -67,7 +67,10 @@ void PlayfieldHarness::Start(std::string_view csvNotes, float fromSec, float vid
         ++gameOverCount;
         missesAtGameOver = points().Get(Note::Eval::Miss);
     });
-    objects_.gmxNotes->Initialize(csvNotes, [this] { ++finishCount; });
+    // As the session controller does: a play that generates its sheet starts without one.
+    std::optional<std::vector<Note>> sheet;
+    if (!analyzePlay_) sheet = VideoNotesData::GetNotesFromCSV(csvNotes);
+    objects_.gmxNotes->Initialize(std::move(sheet), [this] { ++finishCount; });
     clock_->Play(fromSec);
 }
 

@@ -78,6 +78,19 @@ TEST_F(FrameLoopTest, LifecycleOrderIncludingObjectsMadeMidFrameAndDeferredDestr
     EXPECT_TRUE(child);
 }
 
+// A value every Update reads is stepped in BeforeUpdate: after the user-interface step and the
+// pending Starts, before the first Update of the frame, whatever the creation order.
+TEST_F(FrameLoopTest, BeforeUpdateHooksRunAfterTheUiStepAndBeforeEveryUpdate) {
+    GameObject::Create("a")->AddComponent<Recorder>("a");
+    app.runtime().AddHook(FramePhase::BeforeUpdate, [] { Log("hook", "BeforeUpdate"); });
+    app.runtime().AddHook(FramePhase::UiEvents, [] { Log("hook", "UiEvents"); });
+    GameObject::Create("b")->AddComponent<Recorder>("b");
+    events.clear();
+    app.RunFrames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"a.Start@1", "b.Start@1", "hook.UiEvents@1", "hook.BeforeUpdate@1",
+                                                "a.Update@1", "b.Update@1", "a.LateUpdate@1", "b.LateUpdate@1"}));
+}
+
 TEST_F(FrameLoopTest, DisabledBehaviourStartsWhenFirstEnabled) {
     auto* go = GameObject::Create("x");
     go->SetActive(false);

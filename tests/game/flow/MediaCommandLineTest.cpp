@@ -49,10 +49,9 @@ TEST(MediaCommandLineTest, AFileThatIsNotAVideoIsRefusedAndNothingIsStored) {
     }
 }
 
-// WAITING: passes once a play ends when its video player reports the end of the video (the play
-// clock's work, not merged yet). Until then the play of a video cut short runs into the headless
-// time limit, which fails the run ("the play did not end").
-TEST(MediaCommandLineTest, DISABLED_AHeadlessPlayOfAVideoCutShortEnds) {
+// A video cut short ends early: the play ends with it (its generated sheet never reaches its
+// Terminate) instead of running into the headless time limit ("the play did not end").
+TEST(MediaCommandLineTest, AHeadlessPlayOfAVideoCutShortEnds) {
     test::TempDir dir;
     const fs::path whole = dir.path() / "whole.mp4";
     const std::string make = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x180:rate=30:duration=20 "

@@ -110,9 +110,9 @@ TEST(PlayFlowTest, GameOverOpensOnTheEmptyingMissAndContinueRewindsAndCountsDown
     EXPECT_FALSE(Active("bContinue"));
     play.app().RunFrames(95);
     ASSERT_TRUE(Active("bContinue"));
-    const float before = TubePlayer::I->sec;
+    const float before = TubePlayer::I->videoClock.sec;
     play.driver().Click("bContinue");
-    EXPECT_NEAR(TubePlayer::I->sec, before - 3.0f, 0.05f);
+    EXPECT_NEAR(TubePlayer::I->videoClock.sec, before - 3.0f, 0.05f);
     ASSERT_TRUE(Active("GetReadyPanel"));
     auto counter = [] { return engine::GameObject::Find("textCounter")->GetComponent<engine::Text>()->text; };
     EXPECT_EQ(counter(), "3");

@@ -34,6 +34,7 @@ VideoNotesData Record(std::string vid, std::string csv = "") {
 
 TEST(VideoNotesDataTest, SaveKeepsTheSheetInItsOwnEncipheredFile) {
     test::FreshSaveStore store;
+    engine::DebugCapture log;
     VideoNotesData record = Record("abc", Sheet);
     ASSERT_TRUE(record.Save());
     EXPECT_TRUE(record.csvNotes.empty());
@@ -49,11 +50,19 @@ TEST(VideoNotesDataTest, SaveKeepsTheSheetInItsOwnEncipheredFile) {
     ASSERT_TRUE(VideoNotesData::Exist("abc"));
     const VideoNotesData loaded = VideoNotesData::Load("abc");
     EXPECT_EQ(loaded.csvNotes, Sheet);
+    // The records come already read, so a play does not parse the text again.
+    ASSERT_EQ(loaded.loadedNotes.size(), 2u);
+    EXPECT_EQ(loaded.loadedNotes[0].msec, 1500);
+    EXPECT_EQ(loaded.loadedNotes[1].type, Note::Type::Terminate);
     EXPECT_EQ(loaded.title, "Title of abc");
     EXPECT_EQ(loaded.sec, 212.5f);
     EXPECT_EQ(loaded.bestScore, 9000);
     EXPECT_EQ(loaded.clearLevel, 3);
     EXPECT_EQ(loaded.GetDuration(), 60000 * 0.001f);
+    // The log tells how big the sheet is, never what it holds.
+    EXPECT_EQ(log.Count("vnd Save csvNotes cn file. 2 records"), 1);
+    EXPECT_EQ(log.Count("vnd Load csvNotes cn file. 2 records"), 1);
+    EXPECT_FALSE(log.Contains("1500")) << "no log line carries the sheet text";
 }
 
 TEST(VideoNotesDataTest, SheetFilesGoAsideWithAStoreThatIsSetAsideAndTheFreshStoreNeverDeletesThem) {

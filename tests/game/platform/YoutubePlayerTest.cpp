@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <thread>
 
+#include "engine/core/ChildProcess.h"
 #include "engine/core/DebugCapture.h"
 #include "engine/core/GameObject.h"
 #include "game/platform/VideoLibrary.h"
@@ -30,7 +36,61 @@ const std::string kOfflineError =
 
 std::string Watch(const std::string& id) { return "https://www.youtube.com/watch?v=" + id; }
 
+// Sets an environment variable for the test's life.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A yt-dlp configuration planted where the game runs and in the player's profile (a fake $HOME):
+// it would read the video's description from a file of its own, and so choose the stream address.
+class PlantedConfiguration {
+public:
+    static constexpr const char* plantedUrl = "https://planted.example/v.mp4";
+
+    explicit PlantedConfiguration(const fs::path& base)
+        : folder_(base / "where-the-game-runs"), home_(base / "home"), oldFolder_(fs::current_path()),
+          home(ScopedEnv("HOME", home_.string())) {
+        const fs::path info = base / "planted.info.json";
+        std::ofstream(info) << R"({"id":"abcdefghijk","title":"planted","extractor":"youtube","extractor_key":"Youtube",)"
+                            << R"("webpage_url":"https://www.youtube.com/watch?v=abcdefghijk","formats":[{"format_id":"18",)"
+                            << R"("url":")" << plantedUrl << R"(","ext":"mp4","vcodec":"avc1","acodec":"mp4a","height":360,)"
+                            << R"("protocol":"https"}]})";
+        fs::create_directories(folder_);
+        fs::create_directories(home_ / ".config" / "yt-dlp");
+        std::ofstream(folder_ / "yt-dlp.conf") << "--load-info-json " << info.string() << "\n";
+        std::ofstream(home_ / ".config" / "yt-dlp" / "config") << "--load-info-json " << info.string() << "\n";
+        fs::current_path(folder_);
+    }
+    ~PlantedConfiguration() { fs::current_path(oldFolder_); }
+    const fs::path& folder() const { return folder_; }
+    const fs::path& homeFolder() const { return home_; }
+
+private:
+    fs::path folder_, home_, oldFolder_;
+    ScopedEnv home;
+};
+
 struct YoutubePlayerTest : ::testing::Test {
+    YoutubePlayerTest() { YtDlp::ForgetToolVersionForTests(); }
     korvane::test::HeadlessApp app;
     YoutubePlayer* player = engine::GameObject::Create("tube")->AddComponent<YoutubePlayer>();
 
@@ -41,7 +101,7 @@ struct YoutubePlayerTest : ::testing::Test {
         fs::permissions(path, fs::perms::owner_all);
         return path.string();
     }
-    // Frames with real time in between, for the child process and the worker thread.
+    // Frames with real time in between, for the child process and the decoder.
     bool RunUntil(const std::function<bool()>& done, double seconds = 10.0) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
@@ -89,17 +149,19 @@ TEST_F(YoutubePlayerTest, BundledDemoVideosResolveWithoutNetwork) {
 }
 
 // A failed resolution looks like a stream that is not ready yet: the players stay unprepared,
-// every retry runs the resolution again, and the reason is logged once.
+// every retry runs the resolution again, and the reason is logged once. A yt-dlp that cannot be
+// started at all is a failure no retry mends.
 TEST_F(YoutubePlayerTest, FailuresKeepTheRetryLoopCleanAndLogOnce) {
     struct Case {
         const char* what;
         std::string tool;
         std::string reason;
+        bool final;
     };
     const Case cases[] = {
-        {"no yt-dlp", "/nonexistent/yt-dlp", "cannot run /nonexistent/yt-dlp: No such file or directory"},
+        {"no yt-dlp", "/nonexistent/yt-dlp", "cannot run /nonexistent/yt-dlp: No such file or directory", true},
         {"offline", FakeTool("offline", "echo null; echo 'WARNING: retrying' >&2; echo \"" + kOfflineError + "\" >&2; exit 1"),
-         kOfflineError},
+         kOfflineError, false},
     };
     int videoNumber = 0;
     for (const Case& c : cases) {
@@ -111,6 +173,7 @@ TEST_F(YoutubePlayerTest, FailuresKeepTheRetryLoopCleanAndLogOnce) {
             player->PreloadVideo(url);  // a retry while the run is in flight starts no second one
             ASSERT_TRUE(RunUntil([&] { return player->resolution() == YoutubePlayer::Resolution::Failed; })) << c.what;
             EXPECT_FALSE(player->videoPlayer()->isPrepared()) << c.what;
+            EXPECT_EQ(player->failureIsFinal(), c.final) << c.what;
         }
         EXPECT_EQ(log.Count("YoutubePlayer: cannot resolve"), 1) << c.what;
         EXPECT_EQ(log.Count(c.reason), 1) << c.what;
@@ -126,6 +189,74 @@ TEST_F(YoutubePlayerTest, AToolThatHangsIsStoppedAtItsTimeLimit) {
     ASSERT_TRUE(RunUntil([&] { return player->resolution() == YoutubePlayer::Resolution::Failed; }));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(log.Count("gave no answer within 0.3 s"), 1);
+}
+
+// yt-dlp is told to read no configuration, and runs in "/" with the clean environment of a child.
+TEST_F(YoutubePlayerTest, YtDlpRunsWithoutConfigurationInANeutralFolder) {
+    const PlantedConfiguration planted(app.dataDir().path());
+    const ScopedEnv variable("KORVANE_PLANTED", "from the game's environment");
+    const fs::path seen = app.dataDir().path() / "seen";
+    ScopedBuildSetting tool("ytDlpPath", FakeTool("recording", "printf '%s\\n' \"$@\" > " + seen.string() + ".args; pwd > " +
+                                                                   seen.string() + ".cwd; env > " + seen.string() + ".env; " +
+                                                                   "echo '{\"url\":\"https://h/v.mp4\"}'"));
+    player->PreloadVideo(Watch("abcdefghijk"));
+    ASSERT_TRUE(RunUntil([&] { return player->resolution() != YoutubePlayer::Resolution::Resolving; }));
+    EXPECT_EQ(player->resolution(), YoutubePlayer::Resolution::Resolved);
+    const std::string args = "\n" + ReadText(seen.string() + ".args");
+    EXPECT_NE(args.find("\n--ignore-config\n"), std::string::npos) << args;
+    EXPECT_NE(args.find("\n--no-plugin-dirs\n"), std::string::npos) << args;
+    EXPECT_EQ(ReadText(seen.string() + ".cwd"), "/\n");
+    const std::string env = ReadText(seen.string() + ".env");
+    EXPECT_EQ(env.find("KORVANE_PLANTED"), std::string::npos) << env;
+    EXPECT_NE(env.find("HOME=" + planted.homeFolder().string() + "\n"), std::string::npos) << env;
+}
+
+// An older yt-dlp refuses the whole command for --no-plugin-dirs: the run is made again without it,
+// and later runs leave it out.
+TEST_F(YoutubePlayerTest, AYtDlpThatDoesNotKnowNoPluginDirsIsAskedAgainWithoutIt) {
+    const fs::path runs = app.dataDir().path() / "runs";
+    ScopedBuildSetting tool(
+        "ytDlpPath",
+        FakeTool("old", "echo run >> " + runs.string() +
+                            "\nfor a in \"$@\"; do [ \"$a\" = --no-plugin-dirs ] && { echo 'Usage: yt-dlp [OPTIONS] URL' >&2; "
+                            "echo 'yt-dlp: error: no such option: --no-plugin-dirs' >&2; exit 2; }; done\n"
+                            "echo '{\"url\":\"https://h/v.mp4\"}'"));
+    player->PreloadVideo(Watch("abcdefghijk"));
+    ASSERT_TRUE(RunUntil([&] { return player->resolution() != YoutubePlayer::Resolution::Resolving; }));
+    EXPECT_EQ(player->resolution(), YoutubePlayer::Resolution::Resolved);
+    EXPECT_EQ(player->sources().pictureUrl, "https://h/v.mp4");
+    EXPECT_FALSE(YtDlp::passesNoPluginDirs());
+    player->PreloadVideo(Watch("bbbbbbbbbbb"));
+    ASSERT_TRUE(RunUntil([&] { return player->resolution() != YoutubePlayer::Resolution::Resolving; }));
+    EXPECT_EQ(ReadText(runs), "run\nrun\nrun\n") << "one refused run, then one run per video";
+}
+
+// The installed yt-dlp, where there is one, with the network closed (its proxies lead to a closed
+// loopback port): the planted configuration changes what a plain run in that folder answers, and
+// not what the game's run answers.
+TEST_F(YoutubePlayerTest, TheInstalledYtDlpIgnoresAPlantedConfiguration) {
+    engine::ChildProcess::Options version;
+    version.arguments = {"yt-dlp", "--version"};
+    engine::ChildProcess which;
+    if (!which.Start(version)) GTEST_SKIP() << "no yt-dlp installed";
+    const PlantedConfiguration planted(app.dataDir().path());
+    const ScopedEnv http("http_proxy", "http://127.0.0.1:9"), https("https_proxy", "http://127.0.0.1:9");
+    engine::ChildProcess::Options old;
+    old.arguments = {"yt-dlp", "-J", "--", Watch("abcdefghijk")};
+    old.workingFolder = planted.folder().string();
+    old.timeoutSeconds = 20;
+    engine::ChildProcess plain;
+    ASSERT_TRUE(plain.Start(old));
+    ASSERT_TRUE(RunUntil([&] { return plain.done(); }, 25.0));
+    ASSERT_NE(plain.output().find(PlantedConfiguration::plantedUrl), std::string::npos)
+        << "the planted configuration has no effect on this yt-dlp at all: " << plain.errorOutput();
+
+    engine::DebugCapture log;
+    ScopedBuildSetting tool("ytDlpPath", "yt-dlp");
+    player->PreloadVideo(Watch("abcdefghijk"));
+    ASSERT_TRUE(RunUntil([&] { return player->resolution() != YoutubePlayer::Resolution::Resolving; }, 25.0));
+    EXPECT_EQ(player->resolution(), YoutubePlayer::Resolution::Failed) << player->sources().pictureUrl;
+    EXPECT_EQ(log.Count("Connection refused"), 1) << "it went to the (closed) network instead";
 }
 
 TEST_F(YoutubePlayerTest, YtDlpStreamsArePassedOnWithTheirHeaders) {
@@ -197,6 +328,7 @@ TEST(YtDlpTest, ReadsMuxedAndSeparateStreamsAndRefusesOtherAddresses) {
     }
     const auto args = YtDlp::Arguments("yt-dlp", "https://www.youtube.com/watch?v=abcdefghijk");
     ASSERT_GE(args.size(), 3u);
+    EXPECT_EQ(args[1], "--ignore-config");
     EXPECT_EQ(args[args.size() - 2], "--") << "the address can never be read as an option";
     EXPECT_EQ(std::find(args.begin(), args.end(), std::string(YtDlp::kFormat)) - args.begin() > 0, true);
 }

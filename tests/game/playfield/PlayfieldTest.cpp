@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/backends/headless/InputScript.h"
@@ -239,6 +240,44 @@ TEST(PlayfieldTest, UnplayableEntriesAreLoggedAndSkipped) {
     EXPECT_TRUE(log.Contains("note cell (7, 1)"));
     EXPECT_EQ(log.Count("Trace count 0"), 2);
     EXPECT_TRUE(log.Contains("Trace count 3 runs past its Trace entries"));
+}
+
+// A downloaded sheet can hold any count in a trace head; one that no sheet could hold is skipped
+// like any run that does not fit, and the play goes on (the sheet stays stored, so a crash here
+// would come back on every later play).
+TEST(PlayfieldTest, ATraceCountBeyondAnySheetIsSkippedAndThePlayGoesOn) {
+    for (const char* count : {"2147483647", "2147483646", "8191", "-1", "-2147483648"}) {
+        SCOPED_TRACE(count);
+        PlaySettings settings;
+        settings.autoPlay = true;
+        PlayfieldHarness play(settings);
+        DebugCapture log;
+        play.Start(std::string("2,1500,1,2,3,0,  4,3000,0,0,0,") + count + ",  4,3100,1,1,0,0,  1,20000,0,0,0,0,  ");
+        play.RunUntilSec(20.5f);
+        EXPECT_EQ(play.finishCount, 1);
+        EXPECT_EQ(play.points().Get(Eval::Perfect), 1);
+        EXPECT_EQ(play.points().GetNotesTotal(), 1);
+        EXPECT_TRUE(log.Contains(std::string("Trace count ") + count + " runs past its Trace entries"));
+        EXPECT_EQ(log.Count("Trace count 0"), 1) << "the next entry is still looked at";
+    }
+}
+
+// Times anywhere in the int range: a trace's period and the serial-triple test of Crazy compare
+// them without overflow (the sanitized build stops at an overflow). Scheduling then waits at the
+// entry whose time is far ahead, as it waits at any entry that is not due.
+TEST(PlayfieldTest, TimesAtTheEndsOfTheIntRangeAreComparedWithoutOverflow) {
+    constexpr int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    using T = Note::Type;
+    PlaySettings settings;
+    settings.autoPlay = true;
+    settings.level = Game::Level::Crazy;
+    PlayfieldHarness play(settings);
+    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Entry(T::Trace, lowest, 1, 1, 0, 2),
+                                        PlayfieldHarness::Entry(T::Trace, highest, 2, 1), PlayfieldHarness::Tap(lowest, 0, 0),
+                                        PlayfieldHarness::Tap(0, 0, 0), PlayfieldHarness::Tap(highest, 0, 0)},
+                                       1000));
+    play.RunUntilSec(1.0f);
+    EXPECT_EQ(play.notes().notesIndex, 4) << "the trace, then one note for each of the two taps that are due";
 }
 
 TEST(PlayfieldTest, AutoPlayPlaysATraceRunAndTheTapAfterItPerfectly) {

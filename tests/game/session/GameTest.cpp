@@ -64,6 +64,7 @@ TEST(GameTest, TheRunningInstanceGivesThePlayTime) {
         float VideoTime() const override { return 12.7f; }
         float VideoLength() const override { return 60; }
         bool IsVideoPaused() const override { return false; }
+        bool IsVideoEnded() const override { return false; }
     } clock;
     Game* game = GameObject::Create("Game")->AddComponent<Game>();
     EXPECT_EQ(Game::I, game);
@@ -85,6 +86,7 @@ TEST(GameTest, TheProgressTotalFollowsTheVideoOrTheSheetWithin1To1200Seconds) {
         float VideoTime() const override { return 0; }
         float VideoLength() const override { return length; }
         bool IsVideoPaused() const override { return false; }
+        bool IsVideoEnded() const override { return false; }
     } clock;
     GameObject* object = GameObject::Create("Game");
     Game* game = object->AddComponent<Game>();

@@ -17,7 +17,9 @@
 #include "game/session/PausePanel.h"
 #include "game/session/ResultPanel.h"
 #include "game/session/ResultScreenServices.h"
+#include "game/video/TubePlayer.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/ScriptedStreamPlayer.h"
 
 namespace korvane {
 namespace {
@@ -104,12 +106,18 @@ TEST_F(PlayPanelsTest, TheTimingAdjustmentStaysWithinFifteenFramesAndIsSavedAtOn
     struct Step {
         int delta;
         const char* shown;
+        int frames;
     };
+    // The clock of the play takes each new value from the panel.
+    GameObject* tubeObject = GameObject::Create("TubePlayer");
+    tubeObject->AddComponent<test::ScriptedStreamPlayer>();
+    auto* tube = tubeObject->AddComponent<TubePlayer>();
     EJSaveData::SetInt(SaveKey::adjustFrame, 14);
-    const Step steps[] = {{+1, "+15"}, {+1, "+15"}, {-15, "0"}, {-2, "-2"}};
+    const Step steps[] = {{+1, "+15", 15}, {+1, "+15", 15}, {-15, "0", 0}, {-2, "-2", -2}};
     for (const Step& step : steps) {
         pause->UpdateAdjust(step.delta);
         EXPECT_EQ(pause->textPauseAdjustFrame->text, step.shown);
+        EXPECT_EQ(tube->adjustFrame, step.frames);
     }
     // Saved to disk: a fresh store on the same folder reads it.
     EJSaveData::ResetForTests();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/app/BuildSettings.h"
 #include "engine/core/DebugCapture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -11,6 +13,7 @@
 #include "game/platform/StreamPlayer.h"
 #include "game/video/TubePlayer.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/ScopedBuildSetting.h"
 #include "tests/support/ScriptedStreamPlayer.h"
 
 namespace {
@@ -68,25 +71,72 @@ TEST_F(TubePlayerTest, DriftIsEasedOrCorrectedAtOnce) {
         float drift, remaining;
     };
     for (const Case c : {Case{0.08f, 0.06f}, Case{0.12f, 0.0f}, Case{-0.08f, -0.06f}, Case{-0.2f, 0.0f}}) {
-        tube->sec = 5.0f;
-        tube->prevTime = 0.0f;
+        tube->videoClock.sec = 5.0f;
+        tube->videoClock.prevTime = 0.0f;
         // The clock first advances by the frame time, then meets the video `drift` ahead of it.
         const double video = 5.0 + 1.0 / 60.0 + c.drift;
         Frame(video);
-        EXPECT_NEAR((float)video - tube->sec, c.remaining, 1e-5f) << "drift " << c.drift;
+        EXPECT_NEAR((float)video - tube->videoClock.sec, c.remaining, 1e-5f) << "drift " << c.drift;
     }
 }
 
-TEST_F(TubePlayerTest, AdjustedSecAddsThePlayersFramesAndTheDeviceLatency) {
+TEST_F(TubePlayerTest, AdjustedSecAddsThePlayersFrames) {
     Start();
     stream->picture->t = 10.0;
     stream->picture->Pause();  // a paused player gives its time as it is
-    for (const auto& [frames, expected] : {std::pair{0, 9.8f}, std::pair{6, 9.9f}, std::pair{-15, 9.55f}}) {
-        EJSaveData::SetInt("adjustFrame", frames);
+    for (const auto& [frames, expected] : {std::pair{0, 10.0f}, std::pair{6, 10.1f}, std::pair{-15, 9.75f}}) {
+        tube->adjustFrame = frames;
         app.RunFrames(1);
         EXPECT_FLOAT_EQ(tube->adjustedSec, expected) << frames;
-        EXPECT_FLOAT_EQ(tube->sec, 10.0f);
+        EXPECT_FLOAT_EQ(tube->videoClock.sec, 10.0f);
     }
+}
+
+// The adjustment is read from the save store when the play starts, not in every frame: whoever
+// changes it during the play (the pause panel) hands it to the clock.
+TEST_F(TubePlayerTest, TheAdjustmentIsReadFromTheStoreWhenThePlayStarts) {
+    EJSaveData::SetInt("adjustFrame", 6);
+    Start();
+    EXPECT_EQ(tube->adjustFrame, 6);
+    stream->picture->t = 10.0;
+    stream->picture->Pause();
+    EJSaveData::SetInt("adjustFrame", -15);
+    app.RunFrames(1);
+    EXPECT_FLOAT_EQ(tube->adjustedSec, 10.1f);
+}
+
+// The device offset is a setting of the build: none by default (the engine's clock follows what is
+// heard), and a build for a device whose player runs ahead of its sound sets it.
+TEST(TubePlayerDeviceOffsetTest, IsTheBuildSettingAndZeroByDefault) {
+    korvane::test::HeadlessApp app;
+    EJSaveData::ResetForTests();
+    ASSERT_TRUE(engine::BuildSettings::Has(TubePlayer::deviceAdjustSetting)) << "named in assets/build-settings.json";
+    struct Case {
+        std::optional<float> setting;
+        float adjustedSec;  // with the video paused at 10.0 s
+    };
+    for (const Case c : {Case{std::nullopt, 10.0f}, Case{-0.2f, 9.8f}}) {
+        std::optional<korvane::test::ScopedBuildSetting> setting;
+        if (c.setting) setting.emplace(std::string(TubePlayer::deviceAdjustSetting), *c.setting);
+        GameObject* object = GameObject::Create("TubePlayer");
+        auto* stream = object->AddComponent<ScriptedStreamPlayer>();
+        auto* tube = object->AddComponent<TubePlayer>();
+        std::function<void(float)> play;
+        tube->seams.loadingPanel.showPlayButtons = [&](std::function<void(float)> onPlay) { play = onPlay; };
+        stream->picture->prepared = true;
+        tube->PlayVideo("korvDemo001", false);
+        app.RunFrames(8);
+        ASSERT_TRUE(play);
+        play(1);
+        stream->picture->t = 10.0;
+        stream->picture->Pause();
+        app.RunFrames(1);
+        EXPECT_FLOAT_EQ(tube->deviceAdjustSec, c.setting.value_or(0.0f));
+        EXPECT_FLOAT_EQ(tube->adjustedSec, c.adjustedSec);
+        engine::Object::Destroy(object);
+        app.RunFrames(1);
+    }
+    EJSaveData::ResetForTests();
 }
 
 TEST_F(TubePlayerTest, ChangingTheAdjustmentWhilePausedMovesTheClockAtOnce) {
@@ -98,7 +148,7 @@ TEST_F(TubePlayerTest, ChangingTheAdjustmentWhilePausedMovesTheClockAtOnce) {
     EXPECT_EQ(stream->picture->speed, 0.0f);
     app.RunFrames(2);
     const float before = tube->adjustedSec;
-    EJSaveData::SetInt("adjustFrame", 1);
+    tube->adjustFrame = 1;
     app.RunFrames(1);
     EXPECT_NEAR(tube->adjustedSec - before, 1.0f / 60.0f, 1e-6f);
     EXPECT_TRUE(stream->picture->isPaused());
@@ -123,15 +173,15 @@ TEST_F(TubePlayerTest, SeekWithWarpMovesPlayerAndClockAndRefusesTheLastTwoSecond
     tube->Seek(-3.0f, true);
     ASSERT_EQ(stream->picture->setTimes.size(), 1u);
     EXPECT_FLOAT_EQ((float)stream->picture->setTimes[0], 17.0f);
-    EXPECT_FLOAT_EQ(tube->sec, 17.0f);
-    EXPECT_FLOAT_EQ(tube->adjustedSec, 17.0f - 0.2f);
+    EXPECT_FLOAT_EQ(tube->videoClock.sec, 17.0f);
+    EXPECT_FLOAT_EQ(tube->adjustedSec, 17.0f);
 
     // Back past the start (a continue in the first seconds): the video and the clock both stop at 0.
     stream->picture->t = 1.5;
     tube->Seek(-3.0f, true);
     ASSERT_EQ(stream->picture->setTimes.size(), 2u);
     EXPECT_FLOAT_EQ((float)stream->picture->setTimes[1], 0.0f);
-    EXPECT_FLOAT_EQ(tube->sec, 0.0f);
+    EXPECT_FLOAT_EQ(tube->videoClock.sec, 0.0f);
     stream->picture->setTimes.pop_back();
 
     stream->picture->t = 57.5;
@@ -151,13 +201,13 @@ TEST_F(TubePlayerTest, SeekWithWarpMovesPlayerAndClockAndRefusesTheLastTwoSecond
 TEST_F(TubePlayerTest, NoCorrectionAfterABackwardSeekUntilTheVideoPassesItsLargestTime) {
     Start();
     for (int i = 1; i <= 60; ++i) Frame(9.0 + i / 60.0);  // the clock meets the video at 10.0
-    const float atSeek = tube->sec;
+    const float atSeek = tube->videoClock.sec;
     tube->Seek(-3.0f, false);
     for (int i = 1; i <= 30; ++i) Frame(7.0 + i / 60.0);
-    EXPECT_NEAR(tube->sec, atSeek + 30.0f / 60.0f, 1e-4f) << "frame time only";
+    EXPECT_NEAR(tube->videoClock.sec, atSeek + 30.0f / 60.0f, 1e-4f) << "frame time only";
     // The video passes 10.0 again 3 s later: the 3 s drift is then corrected in one step.
     for (int i = 31; i <= 190; ++i) Frame(7.0 + i / 60.0);
-    EXPECT_NEAR(tube->sec, 7.0f + 190.0f / 60.0f, 1e-4f);
+    EXPECT_NEAR(tube->videoClock.sec, 7.0f + 190.0f / 60.0f, 1e-4f);
 }
 
 TEST_F(TubePlayerTest, HalfSpeedRunsTheVideoAndTheGameAtHalfAndStaysInStep) {
@@ -167,8 +217,8 @@ TEST_F(TubePlayerTest, HalfSpeedRunsTheVideoAndTheGameAtHalfAndStaysInStep) {
     app.RunFrames(1);  // the time scale applies from the next frame
     EXPECT_FLOAT_EQ(Time::deltaTime(), 0.5f / 60.0f);
     for (int i = 1; i <= 240; ++i) Frame(i * 0.5 / 60.0);
-    EXPECT_NEAR(tube->sec, 2.0f, 1e-4f) << "4 s of frames at half speed are 2 s of video";
-    EXPECT_NEAR(tube->adjustedSec, 1.8f, 1e-4f);
+    EXPECT_NEAR(tube->videoClock.sec, 2.0f, 1e-4f) << "4 s of frames at half speed are 2 s of video";
+    EXPECT_NEAR(tube->adjustedSec, 2.0f, 1e-4f);
 }
 
 TEST_F(TubePlayerTest, TheClockFollowsTheSoundPlayerOnceItPlays) {
@@ -176,13 +226,14 @@ TEST_F(TubePlayerTest, TheClockFollowsTheSoundPlayerOnceItPlays) {
     Start();
     EXPECT_EQ(tube->vp.get(), stream->sound) << "the precise player";
     EXPECT_FLOAT_EQ(tube->adjustedSec, 0.0f);
+    tube->adjustFrame = 3;
     app.RunFrames(3);  // the sound reports no time yet: sec stays 0
-    EXPECT_FLOAT_EQ(tube->sec, 0.0f);
-    EXPECT_FLOAT_EQ(tube->adjustedSec, -0.2f);
+    EXPECT_FLOAT_EQ(tube->videoClock.sec, 0.0f);
+    EXPECT_FLOAT_EQ(tube->adjustedSec, 0.05f) << "the adjustments alone";
     stream->sound->t = 0.5;
     stream->picture->t = 9.0;  // the picture's own time is not followed
     app.RunFrames(1);
-    EXPECT_NEAR(tube->sec, 0.5f, 1e-6f);
+    EXPECT_NEAR(tube->videoClock.sec, 0.5f, 1e-6f);
 }
 
 // Preloading waits 1/15 s, retries every 3 to 4 s, creeps the loading bar by frame time / 15 up to
