@@ -1,6 +1,7 @@
 #include "game/session/ResultScreenServices.h"
 
 #include "engine/app/BuildSettings.h"
+#include "game/services/SocialManager.h"
 
 namespace korvane {
 
@@ -10,6 +11,8 @@ std::unique_ptr<ResultScreenServices>& Installed() {
     return services;
 }
 }  // namespace
+
+void ResultScreenServices::Share(const std::string& text) { SocialManager::Share(text); }
 
 std::string ResultScreenServices::WebPageUrl() const { return engine::BuildSettings::GetString("webPageUrl"); }
 
