@@ -1,5 +1,7 @@
 #include "game/session/ResultScreenServices.h"
 
+#include "game/services/SocialManager.h"
+
 namespace korvane {
 
 namespace {
@@ -8,6 +10,8 @@ std::unique_ptr<ResultScreenServices>& Installed() {
     return services;
 }
 }  // namespace
+
+void ResultScreenServices::Share(const std::string& text) { SocialManager::Share(text); }
 
 ResultScreenServices& ResultScreenServices::I() { return *Installed(); }
 
