@@ -88,9 +88,10 @@ TEST_F(AppInfoTest, TheVersionTextReadsAsItsLeadingDecimalNumber) {
         std::optional<float> number;
     };
     const Case cases[] = {
-        {"0.1", 0.1f}, {"1.5", 1.5f},     {"2", 2.0f},      {"10.25", 10.25f},    {"0.1.0", 0.1f},
-        {"1.10", 1.1f}, {"3.", 3.0f},     {"1.5-beta", 1.5f}, {"", std::nullopt}, {"v1.5", std::nullopt},
-        {".5", std::nullopt}, {"-1", std::nullopt}, {"beta", std::nullopt},
+        {"0.1", 0.1f},          {"1.5", 1.5f},          {"2", 2.0f},          {"10.25", 10.25f},
+        {"0.1.0", 0.1f},        {"1.10", 1.1f},         {"3.", 3.0f},         {"1.5-beta", 1.5f},
+        {"", std::nullopt},     {"v1.5", std::nullopt}, {".5", std::nullopt}, {"-1", std::nullopt},
+        {"beta", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(AppInfo::ParseVersion(c.text), c.number) << '"' << c.text << '"';
 }
@@ -101,8 +102,8 @@ TEST_F(AppInfoTest, TheBuildsVersionGivesTheNumberAndTheCreditLineEnd) {
         float number;
         const char* credit;
     };
-    const Case cases[] = {{"0.1", 0.1f, "  v0.1"}, {"0.1.0", 0.1f, "  v0.1"}, {"1.50", 1.5f, "  v1.5"},
-                          {"2", 2.0f, "  v2"}};
+    const Case cases[] = {
+        {"0.1", 0.1f, "  v0.1"}, {"0.1.0", 0.1f, "  v0.1"}, {"1.50", 1.5f, "  v1.5"}, {"2", 2.0f, "  v2"}};
     for (const Case& c : cases) {
         Start("en_US.UTF-8", std::string(R"({"version":")") + c.version + "\"}");
         EXPECT_EQ(AppInfo::Version(), c.number) << c.version;
