@@ -139,7 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool gameOver = false;
         objects.game->feverGauge->Init([&] { gameOver = true; });
         int finished = 0;
-        objects.gmxNotes->Initialize(text, [&] { ++finished; });
+        // As a play of a stored sheet: the text is read once, then handed over as records.
+        objects.gmxNotes->Initialize(VideoNotesData::GetNotesFromCSV(text), [&] { ++finished; });
         clock->Play(StartSec(text));
         bool down = false;
         for (int frame = 0; frame < kFrames && finished == 0; ++frame) {

@@ -165,6 +165,15 @@ void Application::OpenURL(const std::string& url) {
     Openers().push_back(std::move(opener));
 }
 
+void Application::SetClipboardText(const std::string& text) {
+    if (Runtime* runtime = Runtime::Current()) runtime->backend().SetClipboardText(text);
+}
+
+std::string Application::GetClipboardText() {
+    Runtime* runtime = Runtime::Current();
+    return runtime ? runtime->backend().GetClipboardText() : std::string();
+}
+
 void Application::Quit(int exitCode) {
     quitCalled_ = true;
     if (Runtime* runtime = Runtime::Current()) runtime->RequestQuit(exitCode);

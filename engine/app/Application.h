@@ -61,6 +61,11 @@ public:
     static void OpenURL(const std::string& url);
     static const std::vector<std::string>& openedUrls() { return openedUrls_; }
     static void Quit(int exitCode = 0);
+
+    // The system clipboard's text (UTF-8), through the running backend: SDL's clipboard, or the
+    // headless backend's own memory. Without a running engine nothing is kept and the text is empty.
+    static void SetClipboardText(const std::string& text);
+    static std::string GetClipboardText();
     static bool quitCalled() { return quitCalled_; }
 
 private:

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace engine {
 
@@ -21,6 +22,17 @@ public:
     // End of a frame: swap and frame pacing.
     virtual void EndFrame(Runtime& /*runtime*/) {}
     virtual bool QuitRequested() const { return false; }
+
+    // The system clipboard's text (UTF-8); empty when it holds no text. A backend without a
+    // clipboard (the benchmarks' bare loops) keeps nothing.
+    virtual void SetClipboardText(const std::string& /*text*/) {}
+    virtual std::string GetClipboardText() { return {}; }
+
+    // Gamepads attached now; none without a gamepad subsystem.
+    virtual int GamepadCount() const { return 0; }
+    // Runs both rumble motors of every attached gamepad, each strength from 0 (still) to 1 (full),
+    // for durationMs; a new call replaces the running one.
+    virtual void Rumble(float /*lowFrequency*/, float /*highFrequency*/, int /*durationMs*/) {}
 };
 
 }  // namespace engine

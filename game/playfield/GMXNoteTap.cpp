@@ -178,7 +178,9 @@ bool GMXNoteTap::CheckGridTap(bool press) {
         eval = Note::Eval::Miss;
     } else if (d >= -touchableTime && press) {
         // A press counts from the middle of the frame in which it arrived.
-        eval = Evaluate(d - Time::deltaTime() * 0.5f);
+        const float offset = d - Time::deltaTime() * 0.5f;
+        eval = Evaluate(offset);
+        if (!gmxNotes->autoPlay()) SessionNotes().ReportPressOffset(offset, eval);
     } else {
         return false;
     }

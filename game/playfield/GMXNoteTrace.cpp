@@ -258,7 +258,9 @@ bool GMXNoteTrace::CheckGridTap(bool press) {
     bool held = dt >= 0 && CheckTouchOrPress(false, {crossP.x, crossP.y}, dt);
     if (!pressed()) {
         if (dt >= -touchableTime && press) {
-            const Note::Eval e = Evaluate(dt - 0.008333334f);
+            const float offset = dt - 0.008333334f;
+            const Note::Eval e = Evaluate(offset);
+            if (!gmxNotes->autoPlay()) SessionNotes().ReportPressOffset(offset, e);
             // A press in the window is never a miss: the path is still to follow.
             pressEval = e == Note::Eval::Miss ? Note::Eval::Good : e;
             holdSec += delta;

@@ -24,6 +24,24 @@ std::optional<int> KeyboardTouches::CellOfKey(KeyCode key) {
     return std::nullopt;
 }
 
+bool KeyboardTouches::IsTouchKey(KeyCode key) {
+    switch (key) {
+        case KeyCode::Escape:  // the back key
+        case KeyCode::LeftShift:
+        case KeyCode::RightShift:
+        case KeyCode::LeftControl:
+        case KeyCode::RightControl:
+        case KeyCode::LeftAlt:
+        case KeyCode::RightAlt:
+        case KeyCode::F11:  // fullscreen, should a backend pass it on
+            return false;
+        case KeyCode::Return:  // Alt+Enter is fullscreen too
+            return !Input::GetKey(KeyCode::LeftAlt) && !Input::GetKey(KeyCode::RightAlt);
+        default:
+            return true;
+    }
+}
+
 void KeyboardTouches::Awake() {
     // The user interface reads the touches in the same phase, in a hook registered when the engine started.
     hook_ = Runtime::I().AddHook(FramePhase::UiEvents, [this] { AddKeyTouches(); });
@@ -88,7 +106,7 @@ void KeyboardTouches::AddKeyTouches() {
     AddBridgeTouches(touches);
     if (!GameBehaviour::pause()) {
         for (KeyCode key : Input::keysDownThisFrame()) {
-            if (key == KeyCode::Escape) continue;  // the back key
+            if (!IsTouchKey(key)) continue;
             HeldKey h{key, FreeFingerId(), TouchPoint(key), false};
             Touch t;
             t.fingerId = h.fingerId;

@@ -19,7 +19,8 @@ class GMXNotes;
 // last: while two cell keys are held, the way between their cells is held too (a finger sliding
 // from one to the other), so a path between cells far apart stays under the keys. The touches are
 // added to the frame's touches after the user interface has read them, so keys never press
-// buttons, and only while the game is not paused.
+// buttons, and only while the game is not paused. Modifier keys, F11 and Alt+Enter (the window's
+// fullscreen keys) never touch.
 class KeyboardTouches : public Behaviour {
 public:
     static constexpr int firstFingerId = 1000;   // above any real finger id
@@ -30,6 +31,8 @@ public:
 
     // The grid index a key presses in direct-tap mode: Q W E R row 2, A S D F row 1, Z X C V row 0.
     static std::optional<int> CellOfKey(KeyCode key);
+    // Whether pressing the key, with the keys held now, is a touch.
+    static bool IsTouchKey(KeyCode key);
 
     void Awake() override;
     void OnDestroy() override;

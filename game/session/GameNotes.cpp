@@ -78,6 +78,11 @@ void GameNotes::SetEvaluation(Note::Eval eval, float extraRate) {
     if (game && game->feverGauge) game->feverGauge->AddEval(eval);
 }
 
+void GameNotes::ReportPressOffset(float offsetSec, Note::Eval eval) {
+    Game* game = Game::I;
+    if (game && game->resultPoints) game->resultPoints->pressOffsets.push_back({offsetSec, eval});
+}
+
 void GameNotes::ContinueDestroyEvaluatedNotes() {
     Debug::Log("ContinueDestroyEvaluatedNotes");
 }

@@ -41,6 +41,9 @@ public:
     void Finish();
     // Tallies, the playfield's presentation and fever gauge, in this order (the gauge may end the game).
     void SetEvaluation(Note::Eval eval, float extraRate);
+    // A player's press judged inside a note's window: the time error handed to the evaluation and what
+    // it gave, kept in order with the tallies. Notes that play themselves report none.
+    void ReportPressOffset(float offsetSec, Note::Eval eval);
     // On continue after game over: notes already judged vanish, waiting notes stay (the playfield's
     // notes; the base only logs).
     virtual void ContinueDestroyEvaluatedNotes();

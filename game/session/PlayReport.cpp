@@ -1,13 +1,25 @@
 #include "game/session/PlayReport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "game/persistence/VideoNotesData.h"
 #include "game/session/Game.h"
+#include "game/session/PressTiming.h"
 #include "game/session/ResultPanel.h"
 
 namespace korvane {
+
+namespace {
+
+// Milliseconds to one decimal, halves away from zero; a value that rounds to zero is 0.0, never -0.0.
+nlohmann::ordered_json RoundedMs(const std::optional<double>& ms) {
+    if (!ms) return nullptr;
+    return std::round(*ms * 10.0) / 10.0 + 0.0;
+}
+
+}  // namespace
 
 PlayReport PlayReport::Take(const std::string& vid, bool finished, bool autoplay) {
     PlayReport report;
@@ -60,6 +72,11 @@ std::string PlayReport::ToJson() const {
                       {"grade", GradeName(record.grade)}, {"plays", record.plays},
                       {"fullCombo", record.fullCombo},    {"clearLevel", record.clearLevel},
                       {"hasSheet", record.hasSheet}};
+    const PressTiming timing = PressTiming::Of(points.pressOffsets);
+    json["timing"] = {{"presses", timing.presses},
+                      {"mean", RoundedMs(timing.meanMs)},
+                      {"stdDev", RoundedMs(timing.stdDevMs)},
+                      {"median", RoundedMs(timing.medianMs)}};
     return json.dump();
 }
 

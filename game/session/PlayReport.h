@@ -35,7 +35,10 @@ struct PlayReport {
     // reached its result; `autoplay` whether its notes played themselves.
     static PlayReport Take(const std::string& vid, bool finished, bool autoplay);
 
-    // One line of compact JSON, members in a fixed order; the grade of an unfinished play is "-".
+    // One line of compact JSON, members in a fixed order; the grade of an unfinished play is "-". Its
+    // last member, "timing", gives the player's presses: their count and the mean, population standard
+    // deviation and median of their offsets in milliseconds (negative early) to one decimal, or null
+    // without presses.
     std::string ToJson() const;
 
     static const char* GradeName(ResultPoints::Grade grade);

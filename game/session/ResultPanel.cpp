@@ -6,6 +6,8 @@
 #include "engine/ui/Text.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
+#include "game/services/AppInfo.h"
+#include "game/services/ReviewManager.h"
 #include "game/session/Game.h"
 #include "game/session/PlayGameScene.h"
 #include "game/session/PlayRecord.h"
@@ -128,14 +130,14 @@ void ResultPanel::OnResultNext() {
 }
 
 void ResultPanel::ResultNextAskReview() {
-    const bool skip = EJSaveData::GetInt(SaveKey::reviewAsked, 0) != 0 || EJSaveData::GetInt(SaveKey::exp, 0) < 2 ||
+    const bool skip = ReviewManager::IsAsked() || EJSaveData::GetInt(SaveKey::exp, 0) < 2 ||
                       resultPoints.grade != ResultPoints::Grade::S || Game::GetGameMode() > Game::Mode::UGCBeat;
     if (skip) {
         ResultNextToLoadMenu();
         return;
     }
     Ref<ResultPanel> self(this);
-    ResultScreenServices::I().RequestReview([self] {
+    ReviewManager::Request([self] {
         if (self) self->ResultNextToLoadMenu();
     });
 }
@@ -161,8 +163,8 @@ std::string ResultPanel::ShareText() const {
                 EJSaveData::GetString(SaveKey::ugcCreatorName, "-") + "\n";
     }
     text += std::to_string(resultPoints.maxCombo) + "combo " + std::to_string(resultPoints.score) + "pts!\n";
-    text += "#Korvane\n";
-    text += ResultScreenServices::I().WebPageUrl();
+    text += std::string(AppInfo::HashTag) + "\n";
+    text += AppInfo::GetWebUrl();
     return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "game/sheet/Note.h"
 
@@ -17,6 +18,15 @@ public:
     int maxCombo = 0;
     int score = 0;
     Grade grade = Grade::None;  // set when the result screen opens
+
+    // One press judged inside a note's window: the time error its evaluation was taken from, seconds,
+    // negative early, and that evaluation (a tap's Miss in the first frames of its window counts; a
+    // note missed without a press has none).
+    struct PressOffset {
+        float sec = 0;
+        Note::Eval eval = Note::Eval::Total;
+    };
+    std::vector<PressOffset> pressOffsets;  // in the order of the presses
 
     // A miss breaks the combo (vibrating when there was one; the playfield shakes its camera) and scores nothing;
     // a hit scores its base (Good 10, Great 20, Perfect 30) times the note's rate, truncated.

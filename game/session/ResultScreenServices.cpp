@@ -1,6 +1,6 @@
 #include "game/session/ResultScreenServices.h"
 
-#include "engine/app/BuildSettings.h"
+#include "game/services/SocialManager.h"
 
 namespace korvane {
 
@@ -11,7 +11,7 @@ std::unique_ptr<ResultScreenServices>& Installed() {
 }
 }  // namespace
 
-std::string ResultScreenServices::WebPageUrl() const { return engine::BuildSettings::GetString("webPageUrl"); }
+void ResultScreenServices::Share(const std::string& text) { SocialManager::Share(text); }
 
 ResultScreenServices& ResultScreenServices::I() { return *Installed(); }
 

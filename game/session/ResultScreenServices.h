@@ -5,10 +5,10 @@
 
 namespace korvane {
 
-// What the result screen asks of parts that come with later features: the community rating panel,
-// the share sheet and the store review request. The default does nothing (and goes on at once where
-// a continuation is expected), so the result screen's flow is complete today; those features
-// install their own implementation.
+// What the result screen asks of parts that come with later features: the community rating panel
+// and the share sheet. The default shares through `SocialManager` and otherwise does nothing (and
+// goes on at once where a continuation is expected), so the result screen's flow is complete
+// today; those features install their own implementation.
 class ResultScreenServices {
 public:
     virtual ~ResultScreenServices() = default;
@@ -17,11 +17,7 @@ public:
     virtual void ShowRatingPanel() {}
     // Closes the rating panel, sending a pending rating first, then calls `then`.
     virtual void CloseRatingPanel(std::function<void()> then) { then(); }
-    virtual void Share(const std::string& /*text*/) {}
-    // Asks for the store review, then calls `then` when the request is over.
-    virtual void RequestReview(std::function<void()> then) { then(); }
-    // The game's web page address for the share text.
-    virtual std::string WebPageUrl() const;
+    virtual void Share(const std::string& text);
 
     static ResultScreenServices& I();
     static void Install(std::unique_ptr<ResultScreenServices> services);

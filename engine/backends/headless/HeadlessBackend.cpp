@@ -44,6 +44,10 @@ void HeadlessBackend::Key(KeyCode key, bool down) {
     direct_.push_back(e);
 }
 
+void HeadlessBackend::Rumble(float lowFrequency, float highFrequency, int durationMs) {
+    if (gamepadCount_ > 0) rumbles_.push_back({lowFrequency, highFrequency, durationMs});
+}
+
 void HeadlessBackend::Attach(Runtime& runtime) { UiSystem::Install(runtime, nullptr); }
 
 void HeadlessBackend::PollEvents(Runtime& runtime) {

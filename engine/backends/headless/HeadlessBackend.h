@@ -2,6 +2,8 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/backends/headless/InputScript.h"
 #include "engine/core/Backend.h"
@@ -40,6 +42,21 @@ public:
     void SetPaused(bool paused) { pendingPause_ = paused; }
     void SetFocused(bool focused) { pendingFocus_ = focused; }
 
+    // The clipboard is this backend's own memory.
+    void SetClipboardText(const std::string& text) override { clipboard_ = text; }
+    std::string GetClipboardText() override { return clipboard_; }
+
+    // Simulated gamepads (none at first). A rumble that reaches at least one is recorded, in order.
+    struct RumbleCall {
+        float lowFrequency;
+        float highFrequency;
+        int durationMs;
+    };
+    void SetGamepadCount(int count) { gamepadCount_ = count; }
+    int GamepadCount() const override { return gamepadCount_; }
+    void Rumble(float lowFrequency, float highFrequency, int durationMs) override;
+    const std::vector<RumbleCall>& rumbles() const { return rumbles_; }
+
 private:
     struct Finger {
         Vector2 position;
@@ -59,6 +76,9 @@ private:
     std::string pendingText_;
     std::optional<bool> pendingPause_, pendingFocus_;
     bool paused_ = false, focused_ = true;
+    std::string clipboard_;
+    int gamepadCount_ = 0;
+    std::vector<RumbleCall> rumbles_;
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Screen.h"
 #include "engine/backends/sdl/GlRenderBackend.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/ui/FrameStatsOverlay.h"
@@ -95,12 +96,17 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
     SDL_StopTextInput();
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     UpdateSize();
+    // Gamepads only rumble: without the subsystem the game simply has none.
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Debug::LogWarning(std::string("no gamepads: ") + SDL_GetError());
     float dpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_->native()), &dpi, nullptr, nullptr) == 0 && dpi > 0)
         Screen::SetDpi(dpi);
 }
 
 SdlBackend::~SdlBackend() {
+    for (auto& [id, pad] : gamepads_) SDL_GameControllerClose(pad);
+    gamepads_.clear();
     audio_.reset();  // the callback stops before anything it mixes from goes away
     UiSystem::ForgetBackend(gl_.get());
     gl_.reset();
@@ -115,6 +121,54 @@ void SdlBackend::Attach(Runtime& runtime) {
     UiSystem::Install(runtime, gl_.get());
     // The device sets SDL's audio up itself and falls back to the dummy driver without a sound card.
     audio_ = SdlAudioDevice::Open();
+}
+
+void SdlBackend::SetClipboardText(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) Debug::LogWarning(std::string("the clipboard refuses the text: ") + SDL_GetError());
+}
+
+std::string SdlBackend::GetClipboardText() {
+    char* text = SDL_GetClipboardText();  // an empty text, never null, when there is none
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+void SdlBackend::OpenGamepad(int deviceIndex) {
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (id < 0 || gamepads_.contains(id)) return;  // SDL may announce a controller it already gave us
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) {
+        Debug::LogWarning(std::string("a gamepad cannot be opened: ") + SDL_GetError());
+        return;
+    }
+    gamepads_.emplace(id, pad);
+}
+
+void SdlBackend::CloseGamepad(int32_t instanceId) {
+    auto it = gamepads_.find(instanceId);
+    if (it == gamepads_.end()) return;
+    SDL_GameControllerClose(it->second);
+    gamepads_.erase(it);
+}
+
+void SdlBackend::Rumble(float lowFrequency, float highFrequency, int durationMs) {
+    const auto strength = [](float s) { return Uint16(std::clamp(s, 0.0f, 1.0f) * 65535.0f + 0.5f); };
+    for (auto& [id, pad] : gamepads_)
+        // A gamepad without motors says so; that is not worth a log line every note.
+        SDL_GameControllerRumble(pad, strength(lowFrequency), strength(highFrequency), Uint32(std::max(durationMs, 0)));
+}
+
+bool SdlBackend::HandleWindowKey(const SDL_Event& e) {
+    const SDL_Scancode code = e.key.keysym.scancode;
+    if (e.type == SDL_KEYUP) return windowKeysHeld_.erase(int(code)) > 0;
+    const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+    const bool toggle = code == SDL_SCANCODE_F11 || (enter && (e.key.keysym.mod & KMOD_ALT) != 0);
+    if (!toggle) return false;
+    windowKeysHeld_.insert(int(code));
+    // A refusal is logged by the window; the game plays on in the window it has.
+    if (e.key.repeat == 0) (void)window_->SetFullscreen(!window_->IsFullscreen());
+    return true;
 }
 
 void SdlBackend::UpdateSize() {
@@ -184,9 +238,16 @@ void SdlBackend::Handle(const SDL_Event& e, Runtime& runtime) {
                 if (e.type == SDL_KEYDOWN && e.key.repeat == 0) FrameStatsOverlay::Toggle();
                 break;
             }
+            if (HandleWindowKey(e)) break;
             if (e.key.repeat == 0)
                 if (KeyCode key = FromScancode(e.key.keysym.scancode); key != KeyCode::None)
                     Input::SetKey(key, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenGamepad(e.cdevice.which);  // a device index
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            CloseGamepad(e.cdevice.which);  // an instance id
             break;
         case SDL_TEXTINPUT:
             Input::AddText(e.text.text);

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/Backend.h"
 #include "engine/math/Vector2.h"
 
 union SDL_Event;
+struct _SDL_GameController;
 
 namespace engine {
 
@@ -19,8 +21,10 @@ class GlRenderBackend;
 // Moved or Stationary while held, Ended where it was released). Keys are reported by their place
 // on a US keyboard; Escape is the back key. Losing or gaining the window's focus is application
 // focus, minimising and restoring it is application pause. Frames are paced to
-// Application::targetFrameRate (besides the display's vertical sync). F3 shows and hides the
-// frame-statistics overlay and never reaches the game.
+// Application::targetFrameRate (besides the display's vertical sync). F11 and Alt+Enter toggle
+// fullscreen and never reach Input. F3 shows and hides the frame-statistics overlay and never
+// reaches the game. Game controllers are opened as they are attached and closed as they go, for
+// rumble; the clipboard is SDL's.
 class SdlAudioDevice;
 
 class SdlBackend : public Backend {
@@ -34,6 +38,11 @@ public:
     void PollEvents(Runtime& runtime) override;
     void EndFrame(Runtime& runtime) override;
     bool QuitRequested() const override { return quit_; }
+
+    void SetClipboardText(const std::string& text) override;
+    std::string GetClipboardText() override;
+    int GamepadCount() const override { return static_cast<int>(gamepads_.size()); }
+    void Rumble(float lowFrequency, float highFrequency, int durationMs) override;
 
     SdlWindow& window() { return *window_; }
     GlRenderBackend& renderer() { return *gl_; }
@@ -49,6 +58,10 @@ private:
     };
 
     void Handle(const SDL_Event& e, Runtime& runtime);
+    // Whether a key event belongs to the window (F11, Alt+Enter) and not to the game; toggles fullscreen.
+    bool HandleWindowKey(const SDL_Event& e);
+    void OpenGamepad(int deviceIndex);
+    void CloseGamepad(int32_t instanceId);
     void UpdateSize();
     void UpdateTextInput();
     Vector2 FromWindow(float x, float y) const;  // window coordinates (top-left) to pixels (bottom-left)
@@ -78,6 +91,11 @@ private:
     // By SDL finger id. A system may give a lifted finger's id to the next touch at once: the lifted
     // one stays beside it until its Ended has been reported, so both touches keep every phase.
     std::multimap<int64_t, Finger> fingers_;
+
+    // Open game controllers by joystick instance id.
+    std::map<int32_t, _SDL_GameController*> gamepads_;
+    // Keys pressed as window keys (SDL scancodes): their release is the window's too.
+    std::set<int> windowKeysHeld_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/backends/sdl/DriverAllocations.h"
+#include "engine/core/Debug.h"
 
 namespace engine {
 
@@ -78,6 +79,14 @@ bool SdlWindow::IsOnDisplay() const {
     const std::string name = driver;
     return name != "offscreen" && name != "dummy" && name != "evdev";
 }
+
+bool SdlWindow::SetFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) return true;
+    Debug::LogWarning(std::string("the window cannot ") + (fullscreen ? "go fullscreen: " : "leave fullscreen: ") + SDL_GetError());
+    return false;
+}
+
+bool SdlWindow::IsFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 uint32_t SdlWindow::id() const { return SDL_GetWindowID(window_); }
 

@@ -34,6 +34,10 @@ public:
     // Whether the window is on a screen someone looks at. SDL falls back to its offscreen driver when
     // there is no display (and tests ask for it): such a window draws, but nobody sees or clicks it.
     bool IsOnDisplay() const;
+    // Fullscreen at the desktop's resolution (no mode change), or back to the window it was.
+    // Returns false, with SDL's reason in the log, when the system refuses.
+    [[nodiscard]] bool SetFullscreen(bool fullscreen);
+    bool IsFullscreen() const;
 
 private:
     SDL_Window* window_ = nullptr;

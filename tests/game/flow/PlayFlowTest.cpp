@@ -148,6 +148,33 @@ TEST(PlayFlowTest, TwoFingersLiftedFromNextInOneFrameAddTheScoreToTheTotalOnce) 
     EXPECT_EQ(EJSaveData::GetInt(SaveKey::totalPoints, 0), score);
 }
 
+TEST(PlayFlowTest, NextAfterAnSGradeFromTheSecondPlayOnAsksForTheReviewOnceBeforeTheHub) {
+    PlaySceneSession::Options options;
+    options.sheet = PlaySceneSession::TapSheet({2000}, 4000);
+    PlaySceneSession play(options);
+    EJSaveData::SetInt(SaveKey::exp, 1);  // one play before this one
+    ASSERT_TRUE(play.Start());
+    ASSERT_TRUE(play.RunUntilSec(2.0f - 1.0f / 60.0f));
+    play.TapNextFrame();
+    ASSERT_TRUE(play.RunUntil([&] { return play.ResultShown(); }, 60 * 10));
+    ASSERT_EQ(ResultPanel::I->resultPoints.grade, ResultPoints::Grade::S);
+    play.app().RunFrames(150);  // the reveal shows Next
+    const int score = ResultPanel::I->resultPoints.score;
+
+    play.driver().Click("buttonNext");
+    play.app().RunFrames(1);
+    ASSERT_TRUE(Active("PanelMessage"));
+    EXPECT_EQ(play.driver().Find("headLine")->GetComponent<engine::Text>()->text, "Rate Us");
+    EXPECT_EQ(EJSaveData::GetInt(SaveKey::reviewAsked, 0), 1);
+    EXPECT_EQ(EJSaveData::GetInt(SaveKey::totalPoints, 0), 0);  // still on the result screen
+
+    play.driver().Click("btnNo");
+    play.app().RunFrames(2);
+    EXPECT_FALSE(Active("PanelMessage"));
+    EXPECT_EQ(EJSaveData::GetInt(SaveKey::totalPoints, 0), score);  // and on to the hub
+    EXPECT_TRUE(engine::Application::openedUrls().empty());
+}
+
 TEST(PlayFlowTest, ReturningFromTheBackgroundDuringAPlayOpensThePausePanel) {
     PlaySceneSession::Options options;
     // Longer than the stay in the background: the headless frame loop keeps running meanwhile.

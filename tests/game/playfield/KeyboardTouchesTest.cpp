@@ -49,6 +49,34 @@ TEST(KeyboardTouchesTest, AnyKeyButTheBackKeyIsATouchAnywhere) {
     EXPECT_EQ(play.points().Get(Eval::Great), 1);
 }
 
+TEST(KeyboardTouchesTest, ModifiersAndTheFullscreenKeysNeverTouch) {
+    PlayfieldHarness play(PlaySettings{});
+    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Tap(1500, 0, 0)}, 4000));
+    play.RunUntilSec(0.95f);  // the presses below reach into the note's judging window
+    auto touchesWhilePressing = [&](std::initializer_list<KeyCode> keys) {
+        for (KeyCode key : keys) {  // one key a frame, held: a chord as fingers make it
+            play.app().backend().Key(key, true);
+            play.RunFrames(1);
+        }
+        const int seen = Input::touchCount();
+        for (KeyCode key : keys) play.app().backend().Key(key, false);
+        play.RunFrames(2);
+        return seen;
+    };
+    for (KeyCode key : {KeyCode::LeftShift, KeyCode::RightShift, KeyCode::LeftControl, KeyCode::RightControl,
+                        KeyCode::LeftAlt, KeyCode::RightAlt, KeyCode::F11}) {
+        SCOPED_TRACE(int(key));
+        EXPECT_EQ(touchesWhilePressing({key}), 0);
+    }
+    EXPECT_EQ(touchesWhilePressing({KeyCode::LeftAlt, KeyCode::Return}), 0);
+    EXPECT_EQ(touchesWhilePressing({KeyCode::RightAlt, KeyCode::Return}), 0);
+    EXPECT_EQ(play.points().GetNotesTotal(), 0);
+    // Enter alone is a touch like any key.
+    PressKeyAtSec(play, 1.5f, KeyCode::Return);
+    EXPECT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(play.points().Get(Eval::Perfect), 1);
+}
+
 TEST(KeyboardTouchesTest, DirectTapKeysPressTheirCells) {
     PlaySettings settings;
     settings.directTap = true;

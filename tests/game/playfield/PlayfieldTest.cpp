@@ -66,6 +66,10 @@ TEST(PlayfieldTest, PressOffsetsGiveTheWindowsEvaluations) {
         play.RunUntilSec(2);
         EXPECT_EQ(play.points().Get(c.expected), 1);
         EXPECT_EQ(play.points().GetNotesTotal(), 1);
+        // The press is kept with the judged x, also when it was judged a miss inside the window.
+        ASSERT_EQ(play.points().pressOffsets.size(), 1u);
+        EXPECT_NEAR(play.points().pressOffsets[0].sec, c.offset - c.step / 2, 1e-4);
+        EXPECT_EQ(play.points().pressOffsets[0].eval, c.expected);
     }
 }
 
@@ -93,6 +97,73 @@ TEST(PlayfieldTest, AReplayedInputScriptGivesTheSameResultEveryTime) {
         EXPECT_EQ(play.points().maxCombo, 3);
         EXPECT_EQ(play.points().score, 36 * 2 + 24 + 12 * 2);  // Normal, anywhere: rate 1.2
         EXPECT_EQ(play.finishCount, 1);
+    }
+}
+
+TEST(PlayfieldTest, ScriptedPlaysKeepTheOffsetOfEveryJudgedPressInOrder) {
+    // On the scripted clock a script's touch reaches the notes in the frame that reaches its time and
+    // counts from the middle of that frame: x = its offset - 1/120 at 60 frames per second.
+    constexpr float late = -1.0f / 120;
+    struct Press {
+        float sec;
+        Eval eval;
+    };
+    struct Case {
+        const char* name;
+        const char* sheet;
+        const char* input;  // none: nobody touches
+        bool autoPlay;
+        std::vector<Press> presses;
+        int evaluations;
+    };
+    const Case cases[] = {
+        // On time, 0.05 s early, 0.15 s early, nothing (an automatic miss), on time twice.
+        {"taps",
+         "replay_taps.sheet.txt",
+         "replay_taps.input.txt",
+         false,
+         {{late, Eval::Perfect},
+          {-0.05f + late, Eval::Great},
+          {-0.15f + late, Eval::Good},
+          {late, Eval::Perfect},
+          {late, Eval::Perfect}},
+         6},
+        // A tap on time, a trace's first press on time, a tap 0.05 s late, a trace's first press
+        // 0.05 s early, a trace's first press on time, nothing for the last tap.
+        {"traces",
+         "play_three_traces.txt",
+         "play_three_traces_anywhere_input.txt",
+         false,
+         {{late, Eval::Perfect},
+          {late, Eval::Perfect},
+          {0.05f + late, Eval::Great},
+          {-0.05f + late, Eval::Great},
+          {late, Eval::Perfect}},
+         6},
+        {"nobody touches", "replay_taps.sheet.txt", nullptr, false, {}, 6},
+        {"auto play", "replay_taps.sheet.txt", nullptr, true, {}, 6},
+        {"auto play of traces", "play_three_traces.txt", nullptr, true, {}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaySettings settings;
+        settings.autoPlay = c.autoPlay;
+        PlayfieldHarness play(settings);
+        if (c.input) {
+            std::string error;
+            const auto script = InputScript::Load(std::string(KORVANE_FIXTURES_DIR) + "/" + c.input, &error);
+            ASSERT_TRUE(script) << error;
+            play.app().backend().SetScript(*script);
+        }
+        play.Start(ReadFixture(c.sheet));
+        play.RunUntilSec(10.5f);
+        EXPECT_EQ(play.points().GetNotesTotal(), c.evaluations);
+        const auto& offsets = play.points().pressOffsets;
+        ASSERT_EQ(offsets.size(), c.presses.size());
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            EXPECT_NEAR(offsets[i].sec, c.presses[i].sec, 1e-4) << "press " << i;
+            EXPECT_EQ(offsets[i].eval, c.presses[i].eval) << "press " << i;
+        }
     }
 }
 

@@ -141,6 +141,8 @@ TEST(TraceTest, HoldingWithoutAPressIsAGoodPressAfterAQuarterSecond) {
         EXPECT_EQ(play.points().Get(Eval::Great), 1);
         EXPECT_EQ(play.points().GetNotesTotal(), 1);
         EXPECT_FALSE(HoldGuide(play).showing());
+        // Held without a press: no press offset to keep.
+        EXPECT_TRUE(play.points().pressOffsets.empty());
     }
 }
 

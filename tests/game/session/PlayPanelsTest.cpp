@@ -3,6 +3,7 @@
 // panel's percentage and the countdown.
 #include <gtest/gtest.h>
 
+#include "engine/app/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layouts.h"
 #include "engine/ui/Text.h"
@@ -15,7 +16,6 @@
 #include "game/session/LoadingPanel.h"
 #include "game/session/PausePanel.h"
 #include "game/session/ResultPanel.h"
-#include "game/session/ResultScreenServices.h"
 #include "game/video/TubePlayer.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/ScriptedStreamPlayer.h"
@@ -90,7 +90,9 @@ TEST_F(PlayPanelsTest, TheShareTextHasTitleComboAndPointsAndTheTag) {
     const std::string text = panel->ShareText();
     const std::string expectedHead = "Night drive\n21combo 640pts!\n#Korvane\n";
     EXPECT_EQ(text.substr(0, expectedHead.size()), expectedHead);
-    EXPECT_EQ(text.substr(expectedHead.size()), ResultScreenServices::I().WebPageUrl());
+    EXPECT_EQ(text.substr(expectedHead.size()), "https://example.com/korvane/en/");
+    panel->OnResultShare();  // the desktop shares through the clipboard
+    EXPECT_EQ(engine::Application::GetClipboardText(), text);
 
     EJSaveData::SetInt(SaveKey::gameMode, static_cast<int>(Game::Mode::UGCBeat));
     EJSaveData::SetString(SaveKey::ugcBeatTitle, "Sunrise");

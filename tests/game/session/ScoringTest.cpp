@@ -5,6 +5,7 @@
 #include "game/persistence/SaveKey.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/Game.h"
+#include "game/session/PressTiming.h"
 #include "game/session/ResultPoints.h"
 #include "tests/support/HeadlessApp.h"
 
@@ -24,6 +25,33 @@ TEST(ResultPointsTest, CountsCombosAndScoresByTheNotesRate) {
     EXPECT_EQ(points.maxCombo, 2);
     EXPECT_EQ(points.score, 112);  // 32 + 32 + 48
     EXPECT_EQ(points.GetNotesTotal(), 4);
+}
+
+TEST(PressTimingTest, CountMeanPopulationDeviationAndMedianInMilliseconds) {
+    struct Case {
+        std::vector<float> secs;
+        double mean, stdDev, median;
+    };
+    const Case cases[] = {
+        {{0.010f}, 10, 0, 10},
+        // Deviations from the mean -20: 10, 30, -40 -> sqrt(2600 / 3).
+        {{-0.010f, 0.010f, -0.060f}, -20, 29.4392, -10},
+        // An even count: the median halves the two middle values.
+        {{0.040f, -0.020f, 0.000f, 0.100f}, 30, 45.8258, 20},
+    };
+    for (const Case& c : cases) {
+        std::vector<ResultPoints::PressOffset> offsets;
+        for (float sec : c.secs) offsets.push_back({sec, Eval::Great});
+        const PressTiming timing = PressTiming::Of(offsets);
+        EXPECT_EQ(timing.presses, static_cast<int>(c.secs.size()));
+        ASSERT_TRUE(timing.meanMs && timing.stdDevMs && timing.medianMs);
+        EXPECT_NEAR(*timing.meanMs, c.mean, 1e-3);
+        EXPECT_NEAR(*timing.stdDevMs, c.stdDev, 1e-3);
+        EXPECT_NEAR(*timing.medianMs, c.median, 1e-3);
+    }
+    const PressTiming none = PressTiming::Of({});
+    EXPECT_EQ(none.presses, 0);
+    EXPECT_FALSE(none.meanMs || none.stdDevMs || none.medianMs);
 }
 
 TEST(ResultPointsTest, ScoresEachEvaluationTruncated) {
