@@ -2,7 +2,8 @@
 
 namespace engine {
 
-// Keys by their meaning on a US layout; Escape is also the back key.
+// Keys by their meaning on a US layout; Escape is also the back key. Laid out by kind, a row each.
+// clang-format off
 enum class KeyCode {
     None,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -14,5 +15,6 @@ enum class KeyCode {
     Minus, Equals, LeftBracket, RightBracket, Semicolon, Quote, Comma, Period, Slash, Backslash, BackQuote,
     Total
 };
+// clang-format on
 
 }  // namespace engine

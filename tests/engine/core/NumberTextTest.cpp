@@ -7,6 +7,8 @@
 
 using engine::NumberText;
 
+// The tables of cases are laid out in columns by hand.
+// clang-format off
 namespace {
 
 struct FloatText {
@@ -105,3 +107,4 @@ TEST(NumberTextTest, G7TextOfAFloatParsesBackToSevenDigits) {
 }
 
 }  // namespace
+// clang-format on
