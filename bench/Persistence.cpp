@@ -32,7 +32,7 @@ std::vector<Note> FullSheet() {
             notes.push_back({Note::Type::Trace, msec + 40, (i + 1) % 4, i % 3, 0, 0});
             notes.push_back({Note::Type::Trace, msec + 80, (i + 2) % 4, (i + 1) % 3, 0, 0});
         } else {
-            constexpr Note::Type Taps[] = {Note::Type::Tap,   Note::Type::Fast, Note::Type::Slow, Note::Type::Accel,
+            constexpr Note::Type Taps[] = {Note::Type::Tap,  Note::Type::Fast, Note::Type::Slow, Note::Type::Accel,
                                            Note::Type::Fall, Note::Type::Jump, Note::Type::Shift};
             notes.push_back({Taps[i % 7], msec, i % 4, i % 3, i % 5, 0});
         }

@@ -64,7 +64,8 @@ public:
 };
 
 double Heard(const std::vector<Point>& points, double wall) {
-    auto after = std::lower_bound(points.begin(), points.end(), wall, [](const Point& p, double w) { return p.wall < w; });
+    auto after =
+        std::lower_bound(points.begin(), points.end(), wall, [](const Point& p, double w) { return p.wall < w; });
     if (after == points.begin() || after == points.end()) return NAN;
     const Point& a = *(after - 1);
     const Point& b = *after;

@@ -127,7 +127,8 @@ void BM_SeekToPicture_Korvane(benchmark::State& state) {
     options.url = clip;
     options.decodeAudio = false;
     engine::MediaDecoder decoder(options);
-    while (decoder.state() == engine::MediaDecoder::State::Opening) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (decoder.state() == engine::MediaDecoder::State::Opening)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     double total = 0;
     int seeks = 0;
     for (auto _ : state) {

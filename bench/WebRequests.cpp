@@ -22,8 +22,8 @@
 #include <time.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -226,8 +226,8 @@ KorvaneRun FetchWithWebRequest(std::unique_ptr<engine::Backend> backend, Variant
 }
 
 bench::ChildRun FetchWithCurl(int files) {
-    std::vector<std::string> args = {"curl", "--parallel", "--parallel-max", std::to_string(kParallel), "--silent",
-                                     "--fail"};
+    std::vector<std::string> args = {"curl",     "--parallel", "--parallel-max", std::to_string(kParallel),
+                                     "--silent", "--fail"};
     const std::vector<std::string> urls = Server().Urls();
     for (const std::string& url : std::vector<std::string>(urls.begin(), urls.begin() + files)) {
         args.push_back(url);

@@ -20,8 +20,9 @@ inline std::string& DataFolder() {
 inline void InitializeApplication() {
     // A memory file system where there is one: the targets that write files flush every write.
     std::error_code noShm;
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm", noShm) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", noShm)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
     std::string pattern = (base / "korvane-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     DataFolder() = pattern;
@@ -43,8 +44,6 @@ inline void EmptyDataFolder() {
         std::filesystem::remove_all(entry.path(), ignored);
 }
 
-inline std::string_view AsText(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view AsText(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 }  // namespace korvane::fuzz

@@ -103,9 +103,10 @@ void PressOrLift(engine::HeadlessBackend& backend, Stream& stream, GMXNotes& not
         backend.Touch(0, engine::TouchPhase::Ended, {0, 0});
         down = false;
     } else if (!down && stream.Chance(30)) {
-        const engine::Vector2 at = stream.Chance(70)
-                                       ? MultiTouch::WorldToScreen(notes.GetGMXP(stream.Below(4), stream.Below(3)))
-                                       : engine::Vector2(static_cast<float>(stream.Below(540)), static_cast<float>(stream.Below(960)));
+        const engine::Vector2 at =
+            stream.Chance(70)
+                ? MultiTouch::WorldToScreen(notes.GetGMXP(stream.Below(4), stream.Below(3)))
+                : engine::Vector2(static_cast<float>(stream.Below(540)), static_cast<float>(stream.Below(960)));
         backend.Touch(0, engine::TouchPhase::Began, at);
         down = true;
     }

@@ -18,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool recognised = YoutubeUrl::TryNormalizeYoutubeUrlLocal(text, normalized, id);
     if (recognised != (normalized.has_value() && id.has_value())) __builtin_trap();
     // A normalised address of an id made of the service's id characters gives the same id again.
-    const bool plainId = recognised && id->find_first_not_of(
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-") == std::string::npos;
+    const bool plainId =
+        recognised &&
+        id->find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-") == std::string::npos;
     if (plainId && YoutubeUrl::GetVideoID(*normalized) != id) __builtin_trap();
     YoutubeUrl::GetTimeText(text);
     YoutubeUrl::GetSec(text);

@@ -30,7 +30,8 @@ public:
     ProgressBar() : terminal_(isatty(STDERR_FILENO) != 0) {}
 
     void Show(const OfflineGenerator::Progress& progress) {
-        const int percent = progress.endSec > 0 ? std::clamp(int(progress.videoSec / progress.endSec * 100.0), 0, 100) : 0;
+        const int percent =
+            progress.endSec > 0 ? std::clamp(int(progress.videoSec / progress.endSec * 100.0), 0, 100) : 0;
         if (percent == shown_ || (!terminal_ && percent / 10 == shown_ / 10)) return;
         shown_ = percent;
         constexpr int width = 30;
@@ -73,7 +74,8 @@ int Generate(const GlobalOptions& global, const GenerateOptions& options) {
         if (isatty(STDOUT_FILENO)) std::fputc('\n', stdout);
         // A full disk or a closed pipe behind stdout loses the sheet: that is a failure, not a result.
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            std::fprintf(stderr, "korvane generate: cannot write the sheet to standard output: %s\n", std::strerror(errno));
+            std::fprintf(stderr, "korvane generate: cannot write the sheet to standard output: %s\n",
+                         std::strerror(errno));
             return 1;
         }
     } else {
@@ -87,9 +89,8 @@ int Generate(const GlobalOptions& global, const GenerateOptions& options) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const double videoSec = result.sheet.empty() ? 0.0 : result.sheet.back().msec / 1000.0;
-    std::fprintf(stderr, "korvane generate: %zu records over %s in %.2f s (%.0f x real time)\n",
-                 result.sheet.size(), YoutubeUrl::GetTimeText(float(videoSec)).c_str(), seconds,
-                 seconds > 0 ? videoSec / seconds : 0.0);
+    std::fprintf(stderr, "korvane generate: %zu records over %s in %.2f s (%.0f x real time)\n", result.sheet.size(),
+                 YoutubeUrl::GetTimeText(float(videoSec)).c_str(), seconds, seconds > 0 ? videoSec / seconds : 0.0);
     return 0;
 }
 
@@ -100,7 +101,8 @@ void AddGenerateCommand(CLI::App& cli, GlobalOptions& global, int& exitCode) {
     CLI::App* command = cli.add_subcommand(
         "generate", "Generate the beat sheet of a video from its sound, as its first play would, and print its text");
     command->add_option("VIDEO", options->video, "A video file, or a YouTube address or id")->required();
-    command->add_option("--out", options->out, "Write the sheet text to this file instead of stdout")->type_name("FILE");
+    command->add_option("--out", options->out, "Write the sheet text to this file instead of stdout")
+        ->type_name("FILE");
     command->add_option("--seed", options->seed, "Seed of the note cells and traces (otherwise taken from the clock)")
         ->type_name("N");
     command->fallthrough();

@@ -54,9 +54,9 @@ std::optional<std::string> ResolveVideo(const std::string& video) {
 std::optional<Game::Level> ParseLevel(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::pair<const char*, Game::Level> names[] = {
-        {"0", Game::Level::Easy},   {"funny", Game::Level::Easy}, {"easy", Game::Level::Easy},
-        {"1", Game::Level::Normal}, {"plain", Game::Level::Normal}, {"normal", Game::Level::Normal},
-        {"2", Game::Level::Hard},   {"hard", Game::Level::Hard},  {"3", Game::Level::Crazy},
+        {"0", Game::Level::Easy},     {"funny", Game::Level::Easy},   {"easy", Game::Level::Easy},
+        {"1", Game::Level::Normal},   {"plain", Game::Level::Normal}, {"normal", Game::Level::Normal},
+        {"2", Game::Level::Hard},     {"hard", Game::Level::Hard},    {"3", Game::Level::Crazy},
         {"crazy", Game::Level::Crazy}};
     for (const auto& [name, level] : names)
         if (text == name) return level;
@@ -142,13 +142,15 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
     auto* headless = dynamic_cast<engine::HeadlessBackend*>(&runtime->backend());
     // Nobody can press play in a window no one sees: the run would wait for ever.
     if (!headless && window.screenshot.empty() && !autostart_ && !HasPlayerWindow(*runtime)) {
-        Fail("there is no display to show the play on: add --headless to play on the simulated clock "
-             "(with --autoplay or --input SCRIPT), or --autostart to play it in a window that starts itself");
+        Fail(
+            "there is no display to show the play on: add --headless to play on the simulated clock "
+            "(with --autoplay or --input SCRIPT), or --autostart to play it in a window that starts itself");
         return 1;
     }
     if (headless && !window.stats.empty()) {
-        Fail("--stats records the frames of a window run: drop --headless (SDL_VIDEODRIVER=offscreen draws one "
-             "without a display)");
+        Fail(
+            "--stats records the frames of a window run: drop --headless (SDL_VIDEODRIVER=offscreen draws one "
+            "without a display)");
         return 2;
     }
     std::optional<engine::InputScript> script;
@@ -170,7 +172,8 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
     selection.replacementSheet = sheetText;
     const PlaySetup::Result setup = PlaySetup::WriteSession(selection);
     if (!setup.backupFile.empty())
-        std::fprintf(stderr, "korvane play: the stored sheet of %s is kept in %s\n", vid->c_str(), setup.backupFile.c_str());
+        std::fprintf(stderr, "korvane play: the stored sheet of %s is kept in %s\n", vid->c_str(),
+                     setup.backupFile.c_str());
     if (!setup.ok) {
         Fail(setup.sheetRejected ? sheet_ + " is " + setup.error : setup.error);
         return 2;
@@ -206,10 +209,8 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
     }
     // There is no hub yet: leaving the play ends the run.
     SearchWebScene::SetExitWithoutHub([&](Game::Mode) {
-        if (pilot && !pilot->ended())
-            pilot->End({PlayPilot::Ending::Left, ResultPanel::I != nullptr, ""});
-        else
-            finish(ResultPanel::I != nullptr, exitCode);
+        if (pilot && !pilot->ended()) pilot->End({PlayPilot::Ending::Left, ResultPanel::I != nullptr, ""});
+        else finish(ResultPanel::I != nullptr, exitCode);
     });
 
     Game::afterAutoPlayWritten = [this] {

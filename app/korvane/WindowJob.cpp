@@ -75,8 +75,9 @@ int RunWithFrameStats(engine::Runtime& runtime, const WindowJobOptions& options,
     if (options.stats.empty()) return run();
     // The simulated clock's frames take no time worth recording.
     if (runtime.backend().IsHeadless()) {
-        std::fprintf(stderr, "korvane: --stats records the frames of a window run: drop --headless "
-                             "(SDL_VIDEODRIVER=offscreen draws one without a display)\n");
+        std::fprintf(stderr,
+                     "korvane: --stats records the frames of a window run: drop --headless "
+                     "(SDL_VIDEODRIVER=offscreen draws one without a display)\n");
         return 2;
     }
     engine::FrameStatsFile file;

@@ -23,8 +23,7 @@ int main(int argc, char** argv) {
     });
     GlobalOptions options;
     cli.add_flag("--headless", options.headless, "Run without a window, on the simulated clock");
-    cli.add_option("--data-dir", options.dataDir, "Folder for the game's data and preferences")
-        ->type_name("DIR");
+    cli.add_option("--data-dir", options.dataDir, "Folder for the game's data and preferences")->type_name("DIR");
     korvane::app::WindowJobOptions window;
     korvane::app::AddWindowOptions(cli, window, options);
     cli.footer("Without a subcommand, --scene or --screenshot korvane prints this help.");

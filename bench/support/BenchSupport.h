@@ -93,7 +93,8 @@ inline ChildRun RunChild(const std::vector<std::string>& args) {
     wait4(pid, &status, 0, &usage);
     run.wallSeconds = SteadySeconds() - start;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+    run.cpuSeconds =
+        usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
     run.maxRssKb = usage.ru_maxrss;
     return run;
 }
@@ -104,9 +105,32 @@ inline std::string Clip720(int seconds) {
     const std::string path = dir + "/clip720p30-" + std::to_string(seconds) + "s.mp4";
     if (std::filesystem::exists(path)) return path;
     const std::string d = std::to_string(seconds);
-    RunChild({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30:duration=" + d, "-f", "lavfi",
-              "-i", "sine=frequency=220:sample_rate=44100:duration=" + d, "-c:v", "libx264", "-preset", "veryfast",
-              "-pix_fmt", "yuv420p", "-g", "60", "-c:a", "aac", "-b:a", "128k", "-shortest", "-movflags", "+faststart",
+    RunChild({"ffmpeg",
+              "-nostdin",
+              "-y",
+              "-f",
+              "lavfi",
+              "-i",
+              "testsrc2=size=1280x720:rate=30:duration=" + d,
+              "-f",
+              "lavfi",
+              "-i",
+              "sine=frequency=220:sample_rate=44100:duration=" + d,
+              "-c:v",
+              "libx264",
+              "-preset",
+              "veryfast",
+              "-pix_fmt",
+              "yuv420p",
+              "-g",
+              "60",
+              "-c:a",
+              "aac",
+              "-b:a",
+              "128k",
+              "-shortest",
+              "-movflags",
+              "+faststart",
               path + ".part.mp4"});
     std::filesystem::rename(path + ".part.mp4", path);
     return path;

@@ -80,9 +80,8 @@ void Application::Initialize(const AppOptions& options) {
     MakeFolder(configPath_);
     Debug::OpenLogFile(dataPath_ + "/" + std::string(LogFileName));
 
-    const std::string locale = !options.language.empty()
-                                   ? options.language
-                                   : EnvOr("LC_ALL", EnvOr("LC_MESSAGES", EnvOr("LANG", "")));
+    const std::string locale =
+        !options.language.empty() ? options.language : EnvOr("LC_ALL", EnvOr("LC_MESSAGES", EnvOr("LANG", "")));
     language_ = LanguageFrom(locale);
 
     targetFrameRate_ = -1;
@@ -97,8 +96,8 @@ void Application::Initialize(const AppOptions& options) {
 
 std::string Application::NameSetting(std::string_view key, const std::string& fallback, const std::string& files) {
     const std::string name = BuildSettings::GetString(key, fallback);
-    const bool hasSeparatorOrControl =
-        std::any_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
+    const bool hasSeparatorOrControl = std::any_of(
+        name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
     if (name.empty() || name == "." || name == ".." || hasSeparatorOrControl)
         throw StartupError("the setting " + std::string(key) + " (\"" + name + "\") in " + files +
                            " must be a single folder name: not empty, not \".\" or \"..\", without \"/\" or \"\\\"");
@@ -133,9 +132,23 @@ namespace {
 // What the system opener needs of the desktop session to find the player's browser; the clean
 // environment of a child has none of it.
 constexpr const char* kDesktopVariables[] = {
-    "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
-    "XDG_SESSION_TYPE", "DESKTOP_SESSION", "DBUS_SESSION_BUS_ADDRESS", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS",
-    "XDG_DATA_HOME", "XDG_CONFIG_HOME", "BROWSER", "KDE_FULL_SESSION", "KDE_SESSION_VERSION", "GNOME_DESKTOP_SESSION_ID",
+    "DISPLAY",
+    "WAYLAND_DISPLAY",
+    "XAUTHORITY",
+    "XDG_RUNTIME_DIR",
+    "XDG_CURRENT_DESKTOP",
+    "XDG_SESSION_DESKTOP",
+    "XDG_SESSION_TYPE",
+    "DESKTOP_SESSION",
+    "DBUS_SESSION_BUS_ADDRESS",
+    "XDG_DATA_DIRS",
+    "XDG_CONFIG_DIRS",
+    "XDG_DATA_HOME",
+    "XDG_CONFIG_HOME",
+    "BROWSER",
+    "KDE_FULL_SESSION",
+    "KDE_SESSION_VERSION",
+    "GNOME_DESKTOP_SESSION_ID",
 };
 
 // Openers still running; the frame loop reaps them, and each new address forgets the ended ones.

@@ -13,7 +13,7 @@ struct AppOptions {
     std::string dataDir;    // data, preferences and the user's settings all live here when set
     std::string assetsDir;  // default: $KORVANE_ASSETS_DIR, then the source tree's assets/
     bool headless = false;
-    std::string language;   // overrides the locale variables when set (e.g. "ja_JP.UTF-8")
+    std::string language;  // overrides the locale variables when set (e.g. "ja_JP.UTF-8")
 };
 
 // The application's identity and environment.

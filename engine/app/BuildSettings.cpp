@@ -31,7 +31,8 @@ std::optional<nlohmann::ordered_json> ReadObject(const std::string& path, bool r
 
 }  // namespace
 
-bool BuildSettings::Load(const std::string& buildSettingsFile, const std::string& userOverrideFile, std::string* error) {
+bool BuildSettings::Load(const std::string& buildSettingsFile, const std::string& userOverrideFile,
+                         std::string* error) {
     std::string problem;
     auto build = ReadObject(buildSettingsFile, true, problem);
     values_ = build ? std::move(*build) : nlohmann::ordered_json::object();

@@ -61,8 +61,8 @@ bool ParseFormat(const unsigned char* p, uint32_t size, WavFormat& f, std::strin
     if (f.format != 1 && f.format != 3) return Fail(error, "unsupported WAV sample format " + std::to_string(f.format));
     if (f.channels < 1 || f.channels > 16) return Fail(error, "unsupported channel count");
     if (f.frequency < 1000 || f.frequency > 768000) return Fail(error, "unsupported sample rate");
-    const bool intOk = f.format == 1 && (f.bitsPerSample == 8 || f.bitsPerSample == 16 ||
-                                         f.bitsPerSample == 24 || f.bitsPerSample == 32);
+    const bool intOk = f.format == 1 && (f.bitsPerSample == 8 || f.bitsPerSample == 16 || f.bitsPerSample == 24 ||
+                                         f.bitsPerSample == 32);
     const bool floatOk = f.format == 3 && (f.bitsPerSample == 32 || f.bitsPerSample == 64);
     if (!intOk && !floatOk) return Fail(error, "unsupported bits per sample " + std::to_string(f.bitsPerSample));
     return true;
@@ -110,7 +110,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::stri
 
 std::shared_ptr<AudioClip> AudioClip::LoadWavFromMemory(std::span<const unsigned char> bytes, std::string name,
                                                         std::string* error) {
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         Fail(error, "not a RIFF/WAVE file");
         return nullptr;
     }

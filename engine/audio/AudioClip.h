@@ -13,13 +13,12 @@ namespace engine {
 class AudioClip {
 public:
     // A silent clip of `lengthSamples` frames; nullptr when a size is not positive.
-    static std::shared_ptr<AudioClip> Create(std::string name, int lengthSamples, int channels,
-                                             int frequency);
+    static std::shared_ptr<AudioClip> Create(std::string name, int lengthSamples, int channels, int frequency);
     // Reads PCM (8, 16, 24 or 32-bit integer) or 32/64-bit float WAV files, plain or extensible.
     // nullptr on failure, with the reason in *error when given.
     static std::shared_ptr<AudioClip> LoadWav(const std::string& path, std::string* error = nullptr);
-    static std::shared_ptr<AudioClip> LoadWavFromMemory(std::span<const unsigned char> bytes,
-                                                        std::string name, std::string* error = nullptr);
+    static std::shared_ptr<AudioClip> LoadWavFromMemory(std::span<const unsigned char> bytes, std::string name,
+                                                        std::string* error = nullptr);
 
     const std::string& name() const { return name_; }
     int samples() const { return samples_; }  // frames per channel

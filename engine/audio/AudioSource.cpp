@@ -189,7 +189,8 @@ void AudioSource::GetOutputData(std::span<float> samples, int channel) const {
     auto lock = AudioMixer::I().Lock();
     const size_t skip = samples.size() - count;  // more than the history holds: the oldest are zeros
     for (size_t i = 0; i < count; ++i) {
-        const size_t frame = (voice_->historyEnd + (size_t)kOutputHistoryFrames - count + i) % (size_t)kOutputHistoryFrames;
+        const size_t frame =
+            (voice_->historyEnd + (size_t)kOutputHistoryFrames - count + i) % (size_t)kOutputHistoryFrames;
         samples[skip + i] = voice_->history[frame * 2 + (size_t)c];
     }
 }

@@ -35,7 +35,7 @@ public:
     float volume() const;
     void SetVolume(float volume);  // clamped to [0, 1]
     float pitch() const;
-    void SetPitch(float pitch);    // clamped to [0.01, 3]
+    void SetPitch(float pitch);  // clamped to [0.01, 3]
     bool loop() const;
     void SetLoop(bool loop);
     bool mute() const;

@@ -12,7 +12,8 @@ constexpr int8_t NotInAlphabet = -1, Padding = -2, Skipped = -3;
 constexpr std::array<int8_t, 256> MakeDecodeTable() {
     std::array<int8_t, 256> table{};
     table.fill(NotInAlphabet);
-    for (size_t i = 0; i < Alphabet.size(); ++i) table[static_cast<unsigned char>(Alphabet[i])] = static_cast<int8_t>(i);
+    for (size_t i = 0; i < Alphabet.size(); ++i)
+        table[static_cast<unsigned char>(Alphabet[i])] = static_cast<int8_t>(i);
     table['='] = Padding;
     table[' '] = table['\t'] = table['\r'] = table['\n'] = Skipped;
     return table;

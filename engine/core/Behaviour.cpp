@@ -13,9 +13,7 @@ void Behaviour::SetEnabled(bool enabled) {
     if (awoken_) RefreshEnabledState();
 }
 
-bool Behaviour::isActiveAndEnabled() const {
-    return enabled_ && gameObject() && gameObject()->activeInHierarchy();
-}
+bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject() && gameObject()->activeInHierarchy(); }
 
 void Behaviour::RefreshEnabledState() {
     const bool want = awoken_ && enabled_ && !destroyRequested_ && gameObject()->activeInHierarchy();

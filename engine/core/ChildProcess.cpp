@@ -30,8 +30,8 @@ constexpr int kReadsPerPoll = 128;
 
 bool KeptVariable(std::string_view name) {
     if (name == "PATH" || name == "HOME" || name == "LANG" || name.starts_with("LC_")) return true;
-    for (std::string_view proxy : {"http_proxy", "https_proxy", "no_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY",
-                                   "NO_PROXY", "ALL_PROXY"})
+    for (std::string_view proxy :
+         {"http_proxy", "https_proxy", "no_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "NO_PROXY", "ALL_PROXY"})
         if (name == proxy) return true;
     return false;
 }
@@ -262,7 +262,8 @@ bool ChildProcess::Start(Options options) {
         if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     state_ = State::Running;
     if (options_.timeoutSeconds > 0)
-        deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.timeoutSeconds));
+        deadline_ = Clock::now() +
+                    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options_.timeoutSeconds));
     Register();
     return true;
 }
@@ -275,7 +276,8 @@ void ChildProcess::ReadPipes() {
             const ssize_t n = read(fd, buffer, sizeof buffer);
             if (n > 0) {
                 if (isOutput) {
-                    const size_t room = options_.outputLimit > output_.size() ? options_.outputLimit - output_.size() : 0;
+                    const size_t room =
+                        options_.outputLimit > output_.size() ? options_.outputLimit - output_.size() : 0;
                     output_.append(buffer, std::min(room, static_cast<size_t>(n)));
                     outputTruncated_ = outputTruncated_ || static_cast<size_t>(n) > room;
                 } else {

@@ -42,7 +42,7 @@ public:
         // "/" holds nothing the child could mistake for its own files (a configuration left in
         // whatever folder the game was started from).
         std::string workingFolder = "/";
-        double timeoutSeconds = 0;  // wall-clock; 0 = none
+        double timeoutSeconds = 0;     // wall-clock; 0 = none
         size_t outputLimit = 1 << 20;  // bytes of standard output kept; the rest is read and dropped
         size_t errorLimit = 64 << 10;  // bytes of standard error kept: the last ones, where the reasons are
         // Only reaped: never killed (by its time-out, its owner or the game's exit) nor tied to the

@@ -15,13 +15,13 @@ public:
     GameObject* gameObject() const { return gameObject_; }
     Transform* transform() const;
 
-    template <class T>
+    template<class T>
     T* GetComponent() const;
-    template <class T>
+    template<class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     // The component T of the first descendant (depth-first, this object excluded) named `name`, or of
     // the descendant at a path of child names ("Panel/btnOk") when `name` holds a "/"; null if none.
-    template <class T>
+    template<class T>
     T* FindChild(std::string_view name) const;
     bool CompareTag(std::string_view tag) const;
 

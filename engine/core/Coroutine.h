@@ -11,10 +11,10 @@ namespace engine {
 struct CoroutineWait {
     enum class Kind { None, NextFrame, Seconds, SecondsRealtime, Until, EndOfFrame, Nested };
     Kind kind = Kind::None;
-    int yieldFrame = 0;          // Time::frameCount() when the coroutine yielded
+    int yieldFrame = 0;  // Time::frameCount() when the coroutine yielded
     bool yieldedInEndOfFrame = false;
-    float seconds = 0;           // Seconds: start + duration in game time; Realtime: duration
-    double realtimeEnd = 0;      // SecondsRealtime: set on the first check
+    float seconds = 0;       // Seconds: start + duration in game time; Realtime: duration
+    double realtimeEnd = 0;  // SecondsRealtime: set on the first check
     bool realtimeStarted = false;
     std::function<bool()> predicate;
 };

@@ -29,7 +29,8 @@ public:
 
     // The whole file, for a file named by a user: none, with `error` saying why, unless it is a
     // regular file (not a device, a pipe or a folder, which may never end) of at most `maxBytes`.
-    static std::optional<std::string> ReadAtMost(const std::string& path, size_t maxBytes, std::string* error = nullptr);
+    static std::optional<std::string> ReadAtMost(const std::string& path, size_t maxBytes,
+                                                 std::string* error = nullptr);
 
     // Replaces the file with `bytes` so that the path always holds either the old or the new
     // content, also when the process dies or the disk fills up in the middle: the bytes go to a
@@ -38,8 +39,8 @@ public:
     // removed and `error` says what failed. The new file is made with `mode` under the umask: by
     // default the owner's alone, which the player's data stays (the save store and the preferences
     // hold what its key is made from).
-    [[nodiscard]] static bool WriteAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
-                                              mode_t mode = 0600);
+    [[nodiscard]] static bool WriteAtomically(const std::string& path, std::string_view bytes,
+                                              std::string* error = nullptr, mode_t mode = 0600);
 
     // Writes a file the user named (an --out option) the way the shell's ">" would, but crash-safely
     // where it can: a new path or a regular file is replaced atomically (a new file gets 0666 under
@@ -47,12 +48,14 @@ public:
     // are removed first); a character device or a FIFO is written directly, never replaced; a
     // symbolic link is followed and the same rules apply to what it points at, so the link stays. A
     // folder, a block device or a socket is refused.
-    [[nodiscard]] static bool WriteOutput(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+    [[nodiscard]] static bool WriteOutput(const std::string& path, std::string_view bytes,
+                                          std::string* error = nullptr);
 
     // Renames the file to "<path>.<reason>-<UTC time>" (with "-2", "-3"... when that name is
     // taken), so that a file the program cannot use is kept instead of being overwritten later.
     // The new path, or none when the rename failed.
-    [[nodiscard]] static std::optional<std::string> MoveAside(const std::string& path, std::string_view reason, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<std::string> MoveAside(const std::string& path, std::string_view reason,
+                                                              std::string* error = nullptr);
 
     // Removes the temporary files "<path>.tmp-XXXXXX" that WriteAtomically leaves behind when the
     // process dies in the middle of a write. Returns how many were removed.

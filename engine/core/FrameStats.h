@@ -7,11 +7,11 @@ namespace engine {
 
 // One frame as the frame loop measured it.
 struct FrameSample {
-    long long frame = 0;    // 1 for the first frame the runtime ran
-    double startSec = 0;    // when the frame began, in seconds since the runtime started
-    double frameMs = 0;     // from its start to the end of the backend's frame end (its pacing included)
-    double cpuMs = 0;       // CPU time the main thread spent in it
-    bool late = false;      // it took more than one and a half frames of the target frame rate
+    long long frame = 0;  // 1 for the first frame the runtime ran
+    double startSec = 0;  // when the frame began, in seconds since the runtime started
+    double frameMs = 0;   // from its start to the end of the backend's frame end (its pacing included)
+    double cpuMs = 0;     // CPU time the main thread spent in it
+    bool late = false;    // it took more than one and a half frames of the target frame rate
 };
 
 // The last frames the loop ran, in a ring buffer, and their statistics over the last seconds: what
@@ -19,11 +19,11 @@ struct FrameSample {
 class FrameStats {
 public:
     struct Summary {
-        int frames = 0;         // samples in the window
-        double fps = 0;         // frames per second of frame time
-        double medianMs = 0;    // frame time
-        double p99Ms = 0;       // frame time, nearest rank
-        double medianCpuMs = 0; // main-thread CPU time per frame
+        int frames = 0;          // samples in the window
+        double fps = 0;          // frames per second of frame time
+        double medianMs = 0;     // frame time
+        double p99Ms = 0;        // frame time, nearest rank
+        double medianCpuMs = 0;  // main-thread CPU time per frame
         int late = 0;
     };
 

@@ -22,15 +22,17 @@ public:
     // A new active object under `parent` (or at the root), with a plain Transform.
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
     // The same with a Transform subclass, e.g. RectTransform for user-interface elements.
-    template <class TTransform>
+    template<class TTransform>
     static GameObject* CreateWith(std::string name, Transform* parent = nullptr) {
         static_assert(std::is_base_of_v<Transform, TTransform>);
         return CreateImpl(std::move(name), parent, std::make_unique<TTransform>());
     }
 
     Transform* transform() const { return transform_; }
-    template <class TTransform>
-    TTransform* transformAs() const { return dynamic_cast<TTransform*>(transform_); }
+    template<class TTransform>
+    TTransform* transformAs() const {
+        return dynamic_cast<TTransform*>(transform_);
+    }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const;
@@ -40,7 +42,7 @@ public:
 
     // Behaviours get Awake and OnEnable at once when the object is active (or, inside a template or
     // scene build, when the build ends).
-    template <class T, class... Args>
+    template<class T, class... Args>
     T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T> && !std::is_base_of_v<Transform, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
@@ -49,14 +51,13 @@ public:
         return raw;
     }
 
-    template <class T>
+    template<class T>
     T* GetComponent() const {
         for (const auto& component : components_)
-            if (auto* found = dynamic_cast<T*>(component.get()); found && !component->destroyRequested())
-                return found;
+            if (auto* found = dynamic_cast<T*>(component.get()); found && !component->destroyRequested()) return found;
         return nullptr;
     }
-    template <class T>
+    template<class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& component : components_)
@@ -65,7 +66,7 @@ public:
         return found;
     }
     // This object first, then its descendants depth-first; inactive objects only when asked.
-    template <class T>
+    template<class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
         if (T* own = GetComponent<T>()) return own;
@@ -73,13 +74,13 @@ public:
             if (T* found = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return found;
         return nullptr;
     }
-    template <class T>
+    template<class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> found;
         CollectInChildren(found, includeInactive);
         return found;
     }
-    template <class T>
+    template<class T>
     T* GetComponentInParent() const {
         for (Transform* t = transform_; t; t = t->parent())
             if (T* found = t->gameObject()->GetComponent<T>()) return found;
@@ -104,12 +105,11 @@ private:
     GameObject() = default;
     static GameObject* CreateImpl(std::string name, Transform* parent, std::unique_ptr<Transform> transform);
     void AttachComponent(std::unique_ptr<Component> component);
-    template <class T>
+    template<class T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (T* own : GetComponents<T>()) found.push_back(own);
-        for (Transform* child : transform_->children())
-            child->gameObject()->CollectInChildren(found, includeInactive);
+        for (Transform* child : transform_->children()) child->gameObject()->CollectInChildren(found, includeInactive);
     }
 
     Transform* transform_ = nullptr;
@@ -122,11 +122,11 @@ private:
 // Component's forwarding helpers, defined here where GameObject is complete.
 inline Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 inline bool Component::CompareTag(std::string_view tag) const { return gameObject_ && gameObject_->CompareTag(tag); }
-template <class T>
+template<class T>
 T* Component::GetComponent() const {
     return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
 }
-template <class T>
+template<class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
     return gameObject_ ? gameObject_->GetComponentInChildren<T>(includeInactive) : nullptr;
 }
@@ -135,10 +135,10 @@ namespace detail {
 Transform* FindDescendantByName(const Transform* root, std::string_view name);
 }
 
-template <class T>
+template<class T>
 T* Component::FindChild(std::string_view name) const {
     Transform* found = name.find('/') != std::string_view::npos ? transform()->Find(name)
-                                                               : detail::FindDescendantByName(transform(), name);
+                                                                : detail::FindDescendantByName(transform(), name);
     if (!found) return nullptr;
     if constexpr (std::is_same_v<T, GameObject>) {
         return found->gameObject();

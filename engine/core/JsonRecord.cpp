@@ -6,9 +6,7 @@
 
 namespace engine {
 
-std::string JsonRecord::Dump(const Json& json) {
-    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string JsonRecord::Dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 std::optional<Json> JsonRecord::Parse(std::string_view text) {
     Json json = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);

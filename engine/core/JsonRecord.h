@@ -29,7 +29,9 @@ using Json = nlohmann::ordered_json;
 // Members may be bool, integers, enumerations (as their integer value), float, double,
 // std::string, other records, std::vector and std::optional of these.
 template<class T>
-concept JsonRecordType = requires(T& record) { T::Fields(record, [](const char*, auto&) {}); };
+concept JsonRecordType = requires(T& record) {
+    T::Fields(record, [](const char*, auto&) {});
+};
 
 // Reads and writes records as compact JSON with the members in declaration order. A float is
 // written as the shortest decimal that reads back as the same float (0.1f as 0.1) and an integral
@@ -154,10 +156,14 @@ public:
     }
 
 private:
-    template<class V> struct IsVector : std::false_type {};
-    template<class E, class A> struct IsVector<std::vector<E, A>> : std::true_type {};
-    template<class V> struct IsOptional : std::false_type {};
-    template<class E> struct IsOptional<std::optional<E>> : std::true_type {};
+    template<class V>
+    struct IsVector : std::false_type {};
+    template<class E, class A>
+    struct IsVector<std::vector<E, A>> : std::true_type {};
+    template<class V>
+    struct IsOptional : std::false_type {};
+    template<class E>
+    struct IsOptional<std::optional<E>> : std::true_type {};
 
     // Whole numbers in range; a fractional number is truncated toward zero when in range.
     template<class I>
@@ -171,7 +177,8 @@ private:
         }
         if (json.is_number_integer()) {
             const auto read = json.get<int64_t>();
-            if (read < static_cast<int64_t>(Limits::min()) || (read > 0 && static_cast<uint64_t>(read) > static_cast<uint64_t>(Limits::max())))
+            if (read < static_cast<int64_t>(Limits::min()) ||
+                (read > 0 && static_cast<uint64_t>(read) > static_cast<uint64_t>(Limits::max())))
                 return false;
             value = static_cast<I>(read);
             return true;

@@ -44,7 +44,8 @@ void LogFile::RotateLocked(size_t incomingBytes) {
     if (fstat(fd_, &ours) != 0 || static_cast<size_t>(ours.st_size) + incomingBytes <= maxBytes_) return;
     // Another process on the same folder may have rotated already: then only follow it to the new file.
     struct stat atPath {};
-    const bool stillOurs = stat(path_.c_str(), &atPath) == 0 && atPath.st_ino == ours.st_ino && atPath.st_dev == ours.st_dev;
+    const bool stillOurs =
+        stat(path_.c_str(), &atPath) == 0 && atPath.st_ino == ours.st_ino && atPath.st_dev == ours.st_dev;
     if (stillOurs) std::rename(path_.c_str(), (path_ + ".1").c_str());
     close(fd_);
     OpenLocked();

@@ -8,13 +8,13 @@ namespace engine {
 // A weak handle to a game object or component. It reads null once the object has been removed (at the
 // end of the frame in which it was destroyed), which is how "the slot is empty when the note destroyed
 // itself" works. Copying shares the object's life token; the handle never keeps the object alive.
-template <class T>
+template<class T>
 class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) : life_(object ? object->life() : nullptr), object_(object) {}
-    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    template<class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const { return life_ && life_->object ? object_ : nullptr; }

@@ -16,9 +16,7 @@ void SceneManager::Register(std::string name, std::function<void()> builder) {
     builders.emplace(std::move(name), std::move(builder));
 }
 
-bool SceneManager::IsRegistered(std::string_view name) {
-    return Runtime::I().sceneBuilders.contains(name);
-}
+bool SceneManager::IsRegistered(std::string_view name) { return Runtime::I().sceneBuilders.contains(name); }
 
 std::vector<std::string> SceneManager::RegisteredNames() {
     std::vector<std::string> names;

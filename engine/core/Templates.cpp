@@ -9,7 +9,8 @@ namespace engine {
 void Templates::Register(std::string name, Builder builder) {
     auto& builders = Runtime::I().templateBuilders;
     if (builders.contains(name))
-        throw std::logic_error("the template \"" + name + "\" is registered twice: register each template once per run");
+        throw std::logic_error("the template \"" + name +
+                               "\" is registered twice: register each template once per run");
     builders.emplace(std::move(name), std::move(builder));
 }
 

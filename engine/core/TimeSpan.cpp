@@ -95,7 +95,9 @@ std::string TimeSpan::ToString() const {
     if (ticks_ < 0) text += '-';
     const uint64_t day = magnitude / TicksPerDay;
     if (day > 0) text += std::to_string(day) + '.';
-    const auto two = [](uint64_t v) { return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)}; };
+    const auto two = [](uint64_t v) {
+        return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+    };
     text += two(magnitude / TicksPerHour % 24) + ':' + two(magnitude / TicksPerMinute % 60) + ':' +
             two(magnitude / TicksPerSecond % 60);
     const uint64_t fraction = magnitude % TicksPerSecond;

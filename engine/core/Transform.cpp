@@ -59,9 +59,7 @@ Vector3 Transform::position() const {
     return parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_);
 }
 
-void Transform::SetPosition(const Vector3& p) {
-    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
-}
+void Transform::SetPosition(const Vector3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 Quaternion Transform::rotation() const {
     if (!parent_) return localRotation_;
@@ -84,34 +82,24 @@ Vector3 Transform::lossyScale() const {
     return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
 }
 
-Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    return worldToLocalMatrix().MultiplyPoint3x4(p);
-}
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
 
-Vector3 Transform::InverseTransformVector(const Vector3& v) const {
-    return worldToLocalMatrix().MultiplyVector(v);
-}
+Vector3 Transform::InverseTransformVector(const Vector3& v) const { return worldToLocalMatrix().MultiplyVector(v); }
 
 void Transform::Translate(const Vector3& delta, Space relativeTo) {
-    if (relativeTo == Space::World)
-        SetPosition(position() + delta);
-    else
-        SetPosition(position() + TransformDirection(delta));
+    if (relativeTo == Space::World) SetPosition(position() + delta);
+    else SetPosition(position() + TransformDirection(delta));
 }
 
 void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {
     const Quaternion turn = Quaternion::Euler(eulerDegrees);
-    if (relativeTo == Space::Self)
-        SetLocalRotation(localRotation_ * turn);
-    else
-        SetRotation(turn * rotation());
+    if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * turn);
+    else SetRotation(turn * rotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float angleDegrees, Space relativeTo) {
-    if (relativeTo == Space::Self)
-        SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angleDegrees, axis));
-    else
-        SetRotation(Quaternion::AngleAxis(angleDegrees, axis) * rotation());
+    if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angleDegrees, axis));
+    else SetRotation(Quaternion::AngleAxis(angleDegrees, axis) * rotation());
 }
 
 void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {

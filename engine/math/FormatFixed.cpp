@@ -16,35 +16,29 @@ struct Decimal {
 
 // The exact decimal expansion of a finite, non-zero double (glibc prints all requested digits
 // exactly, and 120 covers every float widened to double).
-Decimal ExactDigits(double magnitude)
-{
+Decimal ExactDigits(double magnitude) {
     char buffer[160];
     std::snprintf(buffer, sizeof buffer, "%.120e", magnitude);
     Decimal d;
     const char* p = buffer;
     for (; *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            d.digits.push_back(*p);
+        if (*p >= '0' && *p <= '9') d.digits.push_back(*p);
     d.exponent = std::atoi(p + 1) + 1;
     return d;
 }
 
 // Keeps `count` leading digits, rounding half-up on the digits dropped.
-void RoundToDigits(Decimal& d, int count)
-{
+void RoundToDigits(Decimal& d, int count) {
     if (count < 0) {
         d.digits.clear();
         return;
     }
-    if (static_cast<int>(d.digits.size()) <= count)
-        return;
+    if (static_cast<int>(d.digits.size()) <= count) return;
     const bool up = d.digits[static_cast<size_t>(count)] >= '5';
     d.digits.resize(static_cast<size_t>(count));
-    if (!up)
-        return;
+    if (!up) return;
     int i = count - 1;
-    for (; i >= 0 && d.digits[static_cast<size_t>(i)] == '9'; --i)
-        d.digits[static_cast<size_t>(i)] = '0';
+    for (; i >= 0 && d.digits[static_cast<size_t>(i)] == '9'; --i) d.digits[static_cast<size_t>(i)] = '0';
     if (i >= 0) {
         ++d.digits[static_cast<size_t>(i)];
     } else {
@@ -57,14 +51,10 @@ void RoundToDigits(Decimal& d, int count)
 
 }  // namespace
 
-std::string FormatFixed(float value, int decimals)
-{
-    if (std::isnan(value))
-        return "NaN";
-    if (std::isinf(value))
-        return value > 0 ? "Infinity" : "-Infinity";
-    if (decimals < 0)
-        decimals = 0;
+std::string FormatFixed(float value, int decimals) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (decimals < 0) decimals = 0;
 
     std::string integerPart = "0";
     std::string fraction(static_cast<size_t>(decimals), '0');
@@ -81,18 +71,15 @@ std::string FormatFixed(float value, int decimals)
         };
         if (d.exponent > 0) {
             integerPart.clear();
-            for (int pos = d.exponent - 1; pos >= 0; --pos)
-                integerPart.push_back(digitAt(pos));
+            for (int pos = d.exponent - 1; pos >= 0; --pos) integerPart.push_back(digitAt(pos));
         }
-        for (int i = 0; i < decimals; ++i)
-            fraction[static_cast<size_t>(i)] = digitAt(-1 - i);
+        for (int i = 0; i < decimals; ++i) fraction[static_cast<size_t>(i)] = digitAt(-1 - i);
         nonZero = d.digits.find_first_not_of('0') != std::string::npos;
     }
 
     std::string text = (nonZero && value < 0.0f) ? "-" : "";
     text += integerPart;
-    if (decimals > 0)
-        text += "." + fraction;
+    if (decimals > 0) text += "." + fraction;
     return text;
 }
 

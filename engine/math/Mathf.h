@@ -8,7 +8,7 @@
 namespace engine {
 
 // True when some argument is not an int: such calls resolve to the float overloads of Mathf.
-template <typename... T>
+template<typename... T>
 concept MixedArithmetic = (std::is_arithmetic_v<T> && ...) && !(std::same_as<T, int> && ...);
 
 // Scalar helpers with the float semantics the game's design assumes: every transcendental goes
@@ -39,21 +39,18 @@ struct Mathf {
 
     static float Abs(float f) { return std::fabs(f); }
     // Abs(INT_MIN) stays INT_MIN instead of overflowing.
-    static int Abs(int value)
-    {
-        return value < 0 ? static_cast<int>(0u - static_cast<unsigned>(value)) : value;
-    }
+    static int Abs(int value) { return value < 0 ? static_cast<int>(0u - static_cast<unsigned>(value)) : value; }
     static float Min(float a, float b) { return a < b ? a : b; }
     static int Min(int a, int b) { return a < b ? a : b; }
     static float Max(float a, float b) { return a > b ? a : b; }
     static int Max(int a, int b) { return a > b ? a : b; }
     // Mixed int/float arguments resolve to the float version, as they would in C#, instead of
     // being ambiguous between the two overloads.
-    template <typename A, typename B>
-        requires MixedArithmetic<A, B>
+    template<typename A, typename B>
+    requires MixedArithmetic<A, B>
     static float Min(A a, B b) { return Min(static_cast<float>(a), static_cast<float>(b)); }
-    template <typename A, typename B>
-        requires MixedArithmetic<A, B>
+    template<typename A, typename B>
+    requires MixedArithmetic<A, B>
     static float Max(A a, B b) { return Max(static_cast<float>(a), static_cast<float>(b)); }
 
     static float Floor(float f);
@@ -71,10 +68,9 @@ struct Mathf {
     // Tests `value < min` first, so Clamp(5, 10, 0) == 10.
     static float Clamp(float value, float min, float max);
     static int Clamp(int value, int min, int max);
-    template <typename V, typename A, typename B>
-        requires MixedArithmetic<V, A, B>
-    static float Clamp(V value, A min, B max)
-    {
+    template<typename V, typename A, typename B>
+    requires MixedArithmetic<V, A, B>
+    static float Clamp(V value, A min, B max) {
         return Clamp(static_cast<float>(value), static_cast<float>(min), static_cast<float>(max));
     }
     // NaN passes through.
@@ -98,11 +94,9 @@ struct Mathf {
 
     // Critically damped spring toward target; currentVelocity carries state between calls.
     // deltaTime is explicit: which frame interval applies is the caller's business.
-    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
-                            float maxSpeed, float deltaTime);
-    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
-                            float deltaTime)
-    {
+    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                            float deltaTime);
+    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float deltaTime) {
         return SmoothDamp(current, target, currentVelocity, smoothTime, Infinity, deltaTime);
     }
 

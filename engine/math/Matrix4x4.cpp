@@ -7,8 +7,7 @@
 
 namespace engine {
 
-Matrix4x4 Matrix4x4::TRS(Vector3 pos, Quaternion rot, Vector3 scale)
-{
+Matrix4x4 Matrix4x4::TRS(Vector3 pos, Quaternion rot, Vector3 scale) {
     Matrix4x4 r = Rotate(rot);
     for (int row = 0; row < 3; ++row) {
         r(row, 0) *= scale.x;
@@ -21,8 +20,7 @@ Matrix4x4 Matrix4x4::TRS(Vector3 pos, Quaternion rot, Vector3 scale)
     return r;
 }
 
-Matrix4x4 Matrix4x4::Translate(Vector3 v)
-{
+Matrix4x4 Matrix4x4::Translate(Vector3 v) {
     Matrix4x4 r = identity;
     r(0, 3) = v.x;
     r(1, 3) = v.y;
@@ -30,8 +28,7 @@ Matrix4x4 Matrix4x4::Translate(Vector3 v)
     return r;
 }
 
-Matrix4x4 Matrix4x4::Rotate(Quaternion q)
-{
+Matrix4x4 Matrix4x4::Rotate(Quaternion q) {
     // The same products as operator*(Quaternion, Vector3), so MultiplyVector agrees bit for bit.
     const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
     const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
@@ -41,13 +38,11 @@ Matrix4x4 Matrix4x4::Rotate(Quaternion q)
             Vector4{xz + wy, yz - wx, 1.0f - (xx + yy), 0.0f}, Vector4{0.0f, 0.0f, 0.0f, 1.0f}};
 }
 
-Matrix4x4 Matrix4x4::Scale(Vector3 v)
-{
+Matrix4x4 Matrix4x4::Scale(Vector3 v) {
     return {Vector4{v.x, 0, 0, 0}, Vector4{0, v.y, 0, 0}, Vector4{0, 0, v.z, 0}, Vector4{0, 0, 0, 1}};
 }
 
-Matrix4x4 Matrix4x4::Perspective(float fovDeg, float aspect, float zNear, float zFar)
-{
+Matrix4x4 Matrix4x4::Perspective(float fovDeg, float aspect, float zNear, float zFar) {
     const float f = 1.0f / Mathf::Tan(fovDeg * 0.5f * Mathf::Deg2Rad);
     const float deltaZ = zNear - zFar;
     Matrix4x4 r;
@@ -59,8 +54,7 @@ Matrix4x4 Matrix4x4::Perspective(float fovDeg, float aspect, float zNear, float 
     return r;
 }
 
-Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
-{
+Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar) {
     const float dx = right - left;
     const float dy = top - bottom;
     const float dz = zFar - zNear;
@@ -74,8 +68,7 @@ Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, flo
     return r;
 }
 
-Matrix4x4 Matrix4x4::LookAt(Vector3 from, Vector3 to, Vector3 up)
-{
+Matrix4x4 Matrix4x4::LookAt(Vector3 from, Vector3 to, Vector3 up) {
     return TRS(from, Quaternion::LookRotation(to - from, up), Vector3::one);
 }
 
@@ -93,38 +86,31 @@ struct Minors {
           s4(a[0][1] * a[1][3] - a[1][1] * a[0][3]), s5(a[0][2] * a[1][3] - a[1][2] * a[0][3]),
           c0(a[2][0] * a[3][1] - a[3][0] * a[2][1]), c1(a[2][0] * a[3][2] - a[3][0] * a[2][2]),
           c2(a[2][0] * a[3][3] - a[3][0] * a[2][3]), c3(a[2][1] * a[3][2] - a[3][1] * a[2][2]),
-          c4(a[2][1] * a[3][3] - a[3][1] * a[2][3]), c5(a[2][2] * a[3][3] - a[3][2] * a[2][3])
-    {
-    }
+          c4(a[2][1] * a[3][3] - a[3][1] * a[2][3]), c5(a[2][2] * a[3][3] - a[3][2] * a[2][3]) {}
 
     double determinant() const { return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0; }
 };
 
 // In double, so that small scales keep their precision through the adjugate.
-void ToRowMajorDouble(const Matrix4x4& m, double (&a)[4][4])
-{
+void ToRowMajorDouble(const Matrix4x4& m, double (&a)[4][4]) {
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            a[r][c] = m(r, c);
+        for (int c = 0; c < 4; ++c) a[r][c] = m(r, c);
 }
 
 }  // namespace
 
-float Matrix4x4::determinant() const
-{
+float Matrix4x4::determinant() const {
     double a[4][4];
     ToRowMajorDouble(*this, a);
     return static_cast<float>(Minors(a).determinant());
 }
 
-Matrix4x4 Matrix4x4::inverse() const
-{
+Matrix4x4 Matrix4x4::inverse() const {
     double a[4][4];
     ToRowMajorDouble(*this, a);
     const Minors n(a);
     const double det = n.determinant();
-    if (det == 0.0 || !std::isfinite(det))
-        return zero;
+    if (det == 0.0 || !std::isfinite(det)) return zero;
     const auto [s0, s1, s2, s3, s4, s5, c0, c1, c2, c3, c4, c5] = n;
     const double inv = 1.0 / det;
     const double b[4][4] = {
@@ -139,22 +125,18 @@ Matrix4x4 Matrix4x4::inverse() const
     };
     Matrix4x4 r;
     for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col)
-            r(row, col) = static_cast<float>(b[row][col] * inv);
+        for (int col = 0; col < 4; ++col) r(row, col) = static_cast<float>(b[row][col] * inv);
     return r;
 }
 
-Matrix4x4 Matrix4x4::transpose() const
-{
+Matrix4x4 Matrix4x4::transpose() const {
     Matrix4x4 r;
     for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col)
-            r(row, col) = (*this)(col, row);
+        for (int col = 0; col < 4; ++col) r(row, col) = (*this)(col, row);
     return r;
 }
 
-Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const
-{
+Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
     const Matrix4x4& a = *this;
     Vector3 r{a(0, 0) * p.x + a(0, 1) * p.y + a(0, 2) * p.z + a(0, 3),
               a(1, 0) * p.x + a(1, 1) * p.y + a(1, 2) * p.z + a(1, 3),
@@ -163,77 +145,63 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const
     return {r.x * w, r.y * w, r.z * w};
 }
 
-Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const
-{
+Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
     const Matrix4x4& a = *this;
     return {a(0, 0) * p.x + a(0, 1) * p.y + a(0, 2) * p.z + a(0, 3),
             a(1, 0) * p.x + a(1, 1) * p.y + a(1, 2) * p.z + a(1, 3),
             a(2, 0) * p.x + a(2, 1) * p.y + a(2, 2) * p.z + a(2, 3)};
 }
 
-Vector3 Matrix4x4::MultiplyVector(Vector3 v) const
-{
+Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
     const Matrix4x4& a = *this;
     return {a(0, 0) * v.x + a(0, 1) * v.y + a(0, 2) * v.z, a(1, 0) * v.x + a(1, 1) * v.y + a(1, 2) * v.z,
             a(2, 0) * v.x + a(2, 1) * v.y + a(2, 2) * v.z};
 }
 
-Vector4 Matrix4x4::GetColumn(int index) const
-{
+Vector4 Matrix4x4::GetColumn(int index) const {
     assert(index >= 0 && index < 4 && "Matrix4x4 column out of range");
     const float* c = m + index * 4;
     return {c[0], c[1], c[2], c[3]};
 }
 
-Vector4 Matrix4x4::GetRow(int index) const
-{
+Vector4 Matrix4x4::GetRow(int index) const {
     assert(index >= 0 && index < 4 && "Matrix4x4 row out of range");
     return {m[index], m[4 + index], m[8 + index], m[12 + index]};
 }
 
-void Matrix4x4::SetColumn(int index, Vector4 column)
-{
+void Matrix4x4::SetColumn(int index, Vector4 column) {
     assert(index >= 0 && index < 4 && "Matrix4x4 column out of range");
-    for (int row = 0; row < 4; ++row)
-        (*this)(row, index) = column[row];
+    for (int row = 0; row < 4; ++row) (*this)(row, index) = column[row];
 }
 
-void Matrix4x4::SetRow(int index, Vector4 row)
-{
+void Matrix4x4::SetRow(int index, Vector4 row) {
     assert(index >= 0 && index < 4 && "Matrix4x4 row out of range");
-    for (int col = 0; col < 4; ++col)
-        (*this)(index, col) = row[col];
+    for (int col = 0; col < 4; ++col) (*this)(index, col) = row[col];
 }
 
-Vector3 Matrix4x4::lossyScale() const
-{
+Vector3 Matrix4x4::lossyScale() const {
     const Vector3 x{m[0], m[1], m[2]}, y{m[4], m[5], m[6]}, z{m[8], m[9], m[10]};
     const float mirror = Vector3::Dot(Vector3::Cross(x, y), z) < 0.0f ? -1.0f : 1.0f;
     return {x.magnitude() * mirror, y.magnitude(), z.magnitude()};
 }
 
-Quaternion Matrix4x4::rotation() const
-{
+Quaternion Matrix4x4::rotation() const {
     const Vector3 scale = lossyScale();
-    if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f)
-        return Quaternion::identity;
+    if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) return Quaternion::identity;
     const Vector3 x{m[0], m[1], m[2]}, y{m[4], m[5], m[6]}, z{m[8], m[9], m[10]};
     return Quaternion::FromBasis(x / scale.x, y / scale.y, z / scale.z);
 }
 
 bool Matrix4x4::isIdentity() const { return *this == identity; }
 
-std::string Matrix4x4::ToString() const
-{
+std::string Matrix4x4::ToString() const {
     std::string text;
     for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col)
-            text += FormatFixed((*this)(row, col), 5) + (col < 3 ? "\t" : "\n");
+        for (int col = 0; col < 4; ++col) text += FormatFixed((*this)(row, col), 5) + (col < 3 ? "\t" : "\n");
     return text;
 }
 
-Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b)
-{
+Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {
     Matrix4x4 r;
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 4; ++col)
@@ -241,19 +209,16 @@ Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b)
     return r;
 }
 
-Vector4 operator*(const Matrix4x4& a, Vector4 v)
-{
+Vector4 operator*(const Matrix4x4& a, Vector4 v) {
     return {a(0, 0) * v.x + a(0, 1) * v.y + a(0, 2) * v.z + a(0, 3) * v.w,
             a(1, 0) * v.x + a(1, 1) * v.y + a(1, 2) * v.z + a(1, 3) * v.w,
             a(2, 0) * v.x + a(2, 1) * v.y + a(2, 2) * v.z + a(2, 3) * v.w,
             a(3, 0) * v.x + a(3, 1) * v.y + a(3, 2) * v.z + a(3, 3) * v.w};
 }
 
-bool operator==(const Matrix4x4& a, const Matrix4x4& b)
-{
+bool operator==(const Matrix4x4& a, const Matrix4x4& b) {
     for (int col = 0; col < 4; ++col)
-        if (!(a.GetColumn(col) == b.GetColumn(col)))
-            return false;
+        if (!(a.GetColumn(col) == b.GetColumn(col))) return false;
     return true;
 }
 

@@ -56,8 +56,7 @@ struct Quaternion {
 
     Quaternion normalized() const { return Normalize(*this); }
     void Normalize() { *this = Normalize(*this); }
-    void Set(float newX, float newY, float newZ, float newW)
-    {
+    void Set(float newX, float newY, float newZ, float newW) {
         x = newX;
         y = newY;
         z = newZ;

@@ -19,7 +19,8 @@ struct Plane {
     float distance = 0;
 
     Plane() = default;
-    Plane(Vector3 inNormal, Vector3 inPoint) : normal(inNormal.normalized()), distance(-Vector3::Dot(normal, inPoint)) {}
+    Plane(Vector3 inNormal, Vector3 inPoint)
+        : normal(inNormal.normalized()), distance(-Vector3::Dot(normal, inPoint)) {}
     // The distance along the ray to the plane; false when the ray is parallel to it or points away.
     bool Raycast(const Ray& ray, float& enter) const {
         const float along = Vector3::Dot(ray.direction, normal);

@@ -7,8 +7,7 @@ namespace engine {
 namespace {
 
 // The same rectangle with non-negative width and height.
-Rect OrderMinMax(Rect rect)
-{
+Rect OrderMinMax(Rect rect) {
     if (rect.width < 0.0f) {
         rect.x += rect.width;
         rect.width = -rect.width;
@@ -22,59 +21,49 @@ Rect OrderMinMax(Rect rect)
 
 }  // namespace
 
-void Rect::SetXMin(float value)
-{
+void Rect::SetXMin(float value) {
     const float oldXMax = xMax();
     x = value;
     width = oldXMax - x;
 }
 
-void Rect::SetYMin(float value)
-{
+void Rect::SetYMin(float value) {
     const float oldYMax = yMax();
     y = value;
     height = oldYMax - y;
 }
 
-void Rect::SetPosition(Vector2 value)
-{
+void Rect::SetPosition(Vector2 value) {
     x = value.x;
     y = value.y;
 }
 
-void Rect::SetCenter(Vector2 value)
-{
+void Rect::SetCenter(Vector2 value) {
     x = value.x - width / 2.0f;
     y = value.y - height / 2.0f;
 }
 
-void Rect::SetSize(Vector2 value)
-{
+void Rect::SetSize(Vector2 value) {
     width = value.x;
     height = value.y;
 }
 
-void Rect::SetMin(Vector2 value)
-{
+void Rect::SetMin(Vector2 value) {
     SetXMin(value.x);
     SetYMin(value.y);
 }
 
-void Rect::SetMax(Vector2 value)
-{
+void Rect::SetMax(Vector2 value) {
     SetXMax(value.x);
     SetYMax(value.y);
 }
 
-bool Rect::Contains(Vector2 point) const
-{
+bool Rect::Contains(Vector2 point) const {
     return point.x >= xMin() && point.x < xMax() && point.y >= yMin() && point.y < yMax();
 }
 
-bool Rect::Contains(Vector2 point, bool allowInverse) const
-{
-    if (!allowInverse)
-        return Contains(point);
+bool Rect::Contains(Vector2 point, bool allowInverse) const {
+    if (!allowInverse) return Contains(point);
     const bool inX = (width < 0.0f && point.x <= xMin() && point.x > xMax()) ||
                      (width >= 0.0f && point.x >= xMin() && point.x < xMax());
     const bool inY = (height < 0.0f && point.y <= yMin() && point.y > yMax()) ||
@@ -82,20 +71,16 @@ bool Rect::Contains(Vector2 point, bool allowInverse) const
     return inX && inY;
 }
 
-bool Rect::Overlaps(Rect other) const
-{
+bool Rect::Overlaps(Rect other) const {
     return other.xMax() > xMin() && other.xMin() < xMax() && other.yMax() > yMin() && other.yMin() < yMax();
 }
 
-bool Rect::Overlaps(Rect other, bool allowInverse) const
-{
-    if (!allowInverse)
-        return Overlaps(other);
+bool Rect::Overlaps(Rect other, bool allowInverse) const {
+    if (!allowInverse) return Overlaps(other);
     return OrderMinMax(*this).Overlaps(OrderMinMax(other));
 }
 
-std::string Rect::ToString() const
-{
+std::string Rect::ToString() const {
     return "(x:" + FormatFixed(x, 2) + ", y:" + FormatFixed(y, 2) + ", width:" + FormatFixed(width, 2) +
            ", height:" + FormatFixed(height, 2) + ")";
 }

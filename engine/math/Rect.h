@@ -20,8 +20,7 @@ struct Rect {
 
     static const Rect zero;
 
-    static constexpr Rect MinMaxRect(float xMin, float yMin, float xMax, float yMax)
-    {
+    static constexpr Rect MinMaxRect(float xMin, float yMin, float xMax, float yMax) {
         return {xMin, yMin, xMax - xMin, yMax - yMin};
     }
 

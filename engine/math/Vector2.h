@@ -26,19 +26,16 @@ struct Vector2 {
     static const Vector2 left;
     static const Vector2 right;
 
-    float& operator[](int index)
-    {
+    float& operator[](int index) {
         assert(index >= 0 && index < 2 && "Vector2 index out of range");
         return index == 0 ? x : y;
     }
-    float operator[](int index) const
-    {
+    float operator[](int index) const {
         assert(index >= 0 && index < 2 && "Vector2 index out of range");
         return index == 0 ? x : y;
     }
 
-    void Set(float newX, float newY)
-    {
+    void Set(float newX, float newY) {
         x = newX;
         y = newY;
     }
@@ -68,8 +65,7 @@ struct Vector2 {
     static Vector2 SmoothDamp(Vector2 current, Vector2 target, Vector2& currentVelocity, float smoothTime,
                               float maxSpeed, float deltaTime);
     static Vector2 SmoothDamp(Vector2 current, Vector2 target, Vector2& currentVelocity, float smoothTime,
-                              float deltaTime)
-    {
+                              float deltaTime) {
         return SmoothDamp(current, target, currentVelocity, smoothTime, Mathf::Infinity, deltaTime);
     }
 
@@ -86,8 +82,7 @@ struct Vector2 {
     Vector2& operator*=(float d) { return *this = *this * d; }
     Vector2& operator/=(float d) { return *this = *this / d; }
 
-    friend constexpr bool operator==(Vector2 a, Vector2 b)
-    {
+    friend constexpr bool operator==(Vector2 a, Vector2 b) {
         const float dx = a.x - b.x;
         const float dy = a.y - b.y;
         return dx * dx + dy * dy < kEpsilon * kEpsilon;

@@ -6,8 +6,7 @@ float Vector2Int::magnitude() const { return Mathf::Sqrt(static_cast<float>(x * 
 
 std::string Vector2Int::ToString() const { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
-float Vector2Int::Distance(Vector2Int a, Vector2Int b)
-{
+float Vector2Int::Distance(Vector2Int a, Vector2Int b) {
     const auto dx = static_cast<float>(a.x - b.x);
     const auto dy = static_cast<float>(a.y - b.y);
     return Mathf::Sqrt(dx * dx + dy * dy);

@@ -22,19 +22,16 @@ struct Vector2Int {
     static const Vector2Int left;
     static const Vector2Int right;
 
-    int& operator[](int index)
-    {
+    int& operator[](int index) {
         assert(index >= 0 && index < 2 && "Vector2Int index out of range");
         return index == 0 ? x : y;
     }
-    int operator[](int index) const
-    {
+    int operator[](int index) const {
         assert(index >= 0 && index < 2 && "Vector2Int index out of range");
         return index == 0 ? x : y;
     }
 
-    void Set(int newX, int newY)
-    {
+    void Set(int newX, int newY) {
         x = newX;
         y = newY;
     }

@@ -35,19 +35,16 @@ struct Vector3 {
     static const Vector3 forward;
     static const Vector3 back;
 
-    float& operator[](int index)
-    {
+    float& operator[](int index) {
         assert(index >= 0 && index < 3 && "Vector3 index out of range");
         return index == 0 ? x : (index == 1 ? y : z);
     }
-    float operator[](int index) const
-    {
+    float operator[](int index) const {
         assert(index >= 0 && index < 3 && "Vector3 index out of range");
         return index == 0 ? x : (index == 1 ? y : z);
     }
 
-    void Set(float newX, float newY, float newZ)
-    {
+    void Set(float newX, float newY, float newZ) {
         x = newX;
         y = newY;
         z = newZ;
@@ -62,8 +59,7 @@ struct Vector3 {
     std::string ToString() const;
 
     static float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-    static Vector3 Cross(Vector3 a, Vector3 b)
-    {
+    static Vector3 Cross(Vector3 a, Vector3 b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
     static float Distance(Vector3 a, Vector3 b);
@@ -79,20 +75,17 @@ struct Vector3 {
     static Vector3 Project(Vector3 vector, Vector3 onNormal);
     static Vector3 ProjectOnPlane(Vector3 vector, Vector3 planeNormal);
     static Vector3 Reflect(Vector3 inDirection, Vector3 inNormal);
-    static Vector3 Min(Vector3 a, Vector3 b)
-    {
+    static Vector3 Min(Vector3 a, Vector3 b) {
         return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z)};
     }
-    static Vector3 Max(Vector3 a, Vector3 b)
-    {
+    static Vector3 Max(Vector3 a, Vector3 b) {
         return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y), Mathf::Max(a.z, b.z)};
     }
     static Vector3 ClampMagnitude(Vector3 vector, float maxLength);
     static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime,
                               float maxSpeed, float deltaTime);
     static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime,
-                              float deltaTime)
-    {
+                              float deltaTime) {
         return SmoothDamp(current, target, currentVelocity, smoothTime, Mathf::Infinity, deltaTime);
     }
 
@@ -107,8 +100,7 @@ struct Vector3 {
     Vector3& operator*=(float d) { return *this = *this * d; }
     Vector3& operator/=(float d) { return *this = *this / d; }
 
-    friend constexpr bool operator==(Vector3 a, Vector3 b)
-    {
+    friend constexpr bool operator==(Vector3 a, Vector3 b) {
         const float dx = a.x - b.x;
         const float dy = a.y - b.y;
         const float dz = a.z - b.z;

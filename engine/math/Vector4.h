@@ -27,19 +27,16 @@ struct Vector4 {
     static const Vector4 zero;
     static const Vector4 one;
 
-    float& operator[](int index)
-    {
+    float& operator[](int index) {
         assert(index >= 0 && index < 4 && "Vector4 index out of range");
         return index == 0 ? x : (index == 1 ? y : (index == 2 ? z : w));
     }
-    float operator[](int index) const
-    {
+    float operator[](int index) const {
         assert(index >= 0 && index < 4 && "Vector4 index out of range");
         return index == 0 ? x : (index == 1 ? y : (index == 2 ? z : w));
     }
 
-    void Set(float newX, float newY, float newZ, float newW)
-    {
+    void Set(float newX, float newY, float newZ, float newW) {
         x = newX;
         y = newY;
         z = newZ;
@@ -60,12 +57,10 @@ struct Vector4 {
     static Vector4 MoveTowards(Vector4 current, Vector4 target, float maxDistanceDelta);
     static Vector4 Scale(Vector4 a, Vector4 b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w}; }
     static Vector4 Project(Vector4 a, Vector4 b);
-    static Vector4 Min(Vector4 a, Vector4 b)
-    {
+    static Vector4 Min(Vector4 a, Vector4 b) {
         return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z), Mathf::Min(a.w, b.w)};
     }
-    static Vector4 Max(Vector4 a, Vector4 b)
-    {
+    static Vector4 Max(Vector4 a, Vector4 b) {
         return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y), Mathf::Max(a.z, b.z), Mathf::Max(a.w, b.w)};
     }
 
@@ -80,8 +75,7 @@ struct Vector4 {
     Vector4& operator*=(float d) { return *this = *this * d; }
     Vector4& operator/=(float d) { return *this = *this / d; }
 
-    friend constexpr bool operator==(Vector4 a, Vector4 b)
-    {
+    friend constexpr bool operator==(Vector4 a, Vector4 b) {
         const float dx = a.x - b.x;
         const float dy = a.y - b.y;
         const float dz = a.z - b.z;

@@ -99,8 +99,8 @@ WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
     return *this;
 }
 
-WebRequest WebRequest::Get(std::string_view url, WebHeaders headers, std::optional<double> timeoutSeconds, OnDone onDone,
-                           const Object* owner) {
+WebRequest WebRequest::Get(std::string_view url, WebHeaders headers, std::optional<double> timeoutSeconds,
+                           OnDone onDone, const Object* owner) {
     WebRequestSpec spec;
     spec.url = url;
     spec.headers = std::move(headers);

@@ -39,7 +39,7 @@ struct WebRequestLimits {
     static constexpr size_t kDefaultMaxBodyBytes = 16u << 20;  // 16 MiB: far above any page or thumbnail
     static constexpr int kDefaultMaxRedirects = 5;
 
-    std::optional<double> timeoutSeconds;  // the whole transfer; none: no limit
+    std::optional<double> timeoutSeconds;        // the whole transfer; none: no limit
     size_t maxBodyBytes = kDefaultMaxBodyBytes;  // a larger body fails the request and is dropped
     int maxRedirects = kDefaultMaxRedirects;
 };

@@ -49,7 +49,9 @@ std::string OriginOf(const std::string& url) {
     return origin;
 }
 
-bool IsRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool IsRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -196,7 +198,7 @@ struct WebRequestWorker::Transfer {
             return false;
         }
         ++redirectsFollowed;
-        const std::string next = location;  // curl's buffer changes with the next option
+        const std::string next = location;                        // curl's buffer changes with the next option
         if (OriginOf(next) != origin) sendCallerHeaders = false;  // and stays off for later hops
         if (status == 303 && request.put) {
             request.put = false;

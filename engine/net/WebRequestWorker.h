@@ -22,9 +22,9 @@ struct WebTransfer {
     uint64_t id = 0;
     bool put = false;  // else GET
     std::string url;
-    std::string body;  // sent with a PUT
+    std::string body;                                          // sent with a PUT
     std::vector<std::pair<std::string, std::string>> headers;  // already checked for line breaks
-    std::optional<long> timeoutMs;  // whole transfer; none: no limit
+    std::optional<long> timeoutMs;                             // whole transfer; none: no limit
     size_t maxBodyBytes = 0;
     int maxRedirects = 0;
     bool decodePicture = false;
@@ -69,7 +69,7 @@ private:
     void StartWaiting(void* multi);
     void Finish(Transfer& transfer, int curlCode);
 
-    std::mutex mutex_;  // guards everything below except the thread's own locals
+    std::mutex mutex_;       // guards everything below except the thread's own locals
     void* multi_ = nullptr;  // CURLM*, made by the thread's starter, used for wake-ups from any thread
     std::thread thread_;
     bool stop_ = false;

@@ -27,7 +27,7 @@ public:
     float depth = 0;             // cameras draw in increasing depth
     CameraClearFlags clearFlags = CameraClearFlags::Depth;
     Color backgroundColor{0, 0, 0, 1};
-    int cullingMask = -1;        // layers drawn: bit n for layer n
+    int cullingMask = -1;  // layers drawn: bit n for layer n
 
     Rect pixelRect() const;
     float aspect() const;

@@ -31,9 +31,7 @@ enum class DrawKind : uint8_t { Sprite, Line, Mesh, Image, RawImage, Text, Lette
 // Pixels of the window, origin bottom-left (the same space as touch positions).
 struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
-    bool Contains(float px, float py) const {
-        return px >= x && py >= y && px < x + width && py < y + height;
-    }
+    bool Contains(float px, float py) const { return px >= x && py >= y && px < x + width && py < y + height; }
     bool operator==(const PixelRect&) const = default;
 };
 

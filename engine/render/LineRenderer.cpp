@@ -21,8 +21,9 @@ void LineRenderer::Draw(RenderContext& context) {
 
     const BlendMode blend = material ? material->blend : BlendMode::Alpha;
     const Color materialColor = material ? material->color : Color::white;
-    DrawCommand& command = context.builder.BeginCommand(DrawKind::Line, blend, material ? material->mainTexture : nullptr,
-                                                        gameObject()->name, SortKey(context, blend, center));
+    DrawCommand& command =
+        context.builder.BeginCommand(DrawKind::Line, blend, material ? material->mainTexture : nullptr,
+                                     gameObject()->name, SortKey(context, blend, center));
     command.depthTest = true;
     command.depthWrite = blend == BlendMode::Opaque;
     command.center = {center.x, center.y, center.z};

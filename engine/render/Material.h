@@ -22,7 +22,9 @@ public:
 
     static std::shared_ptr<Material> Create(Color color, BlendMode blend = BlendMode::Opaque,
                                             std::shared_ptr<Texture> texture = nullptr);
-    int queue() const { return renderQueue >= 0 ? renderQueue : blend == BlendMode::Opaque ? kOpaqueQueue : kTransparentQueue; }
+    int queue() const {
+        return renderQueue >= 0 ? renderQueue : blend == BlendMode::Opaque ? kOpaqueQueue : kTransparentQueue;
+    }
     bool transparent() const { return queue() >= 2500; }
 };
 

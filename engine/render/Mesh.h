@@ -16,8 +16,8 @@ namespace engine {
 class Mesh {
 public:
     std::vector<Vector3> vertices;
-    std::vector<Vector2> uv;         // empty, or one per vertex
-    std::vector<Color32> colors;     // empty, or one per vertex
+    std::vector<Vector2> uv;      // empty, or one per vertex
+    std::vector<Color32> colors;  // empty, or one per vertex
     std::vector<int> triangles;
 
     void Clear();

@@ -16,8 +16,9 @@ void MeshRenderer::Draw(RenderContext& context) {
     const BlendMode blend = material ? material->blend : BlendMode::Opaque;
     const Color tint = material ? material->color : Color::white;
     const Vector3 center = transform()->position();
-    DrawCommand& command = context.builder.BeginCommand(DrawKind::Mesh, blend, material ? material->mainTexture : nullptr,
-                                                        gameObject()->name, SortKey(context, blend, center));
+    DrawCommand& command =
+        context.builder.BeginCommand(DrawKind::Mesh, blend, material ? material->mainTexture : nullptr,
+                                     gameObject()->name, SortKey(context, blend, center));
     command.depthTest = true;
     command.depthWrite = blend == BlendMode::Opaque;
     command.center = {center.x, center.y, center.z};

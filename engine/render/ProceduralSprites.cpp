@@ -75,24 +75,27 @@ std::shared_ptr<Sprite> ProceduralSprites::Diamond(int size) {
     return Cached("diamond" + std::to_string(size), [size] {
         const float c = float(size) * 0.5f, r = c - 1.0f;
         // |x| + |y| = r, distance measured perpendicular to the edges.
-        return Make(size, size, [=](float x, float y) {
-            return Coverage((std::abs(x - c) + std::abs(y - c) - r) * 0.70710678f);
-        });
+        return Make(size, size,
+                    [=](float x, float y) { return Coverage((std::abs(x - c) + std::abs(y - c) - r) * 0.70710678f); });
     });
 }
 
 std::shared_ptr<Sprite> ProceduralSprites::Square(int size) {
-    return Cached("square" + std::to_string(size), [size] { return Make(size, size, [](float, float) { return 1.0f; }); });
+    return Cached("square" + std::to_string(size),
+                  [size] { return Make(size, size, [](float, float) { return 1.0f; }); });
 }
 
 std::shared_ptr<Sprite> ProceduralSprites::RoundedRect(int size, int radius) {
     return Cached("rounded" + std::to_string(size) + ":" + std::to_string(radius), [size, radius] {
         const float half = float(size) * 0.5f, r = float(radius);
-        return Make(size, size, [=](float x, float y) {
-            const float qx = std::max(std::abs(x - half) - (half - r), 0.0f);
-            const float qy = std::max(std::abs(y - half) - (half - r), 0.0f);
-            return Coverage(std::hypot(qx, qy) - r + 0.5f);
-        }, float(radius));
+        return Make(
+            size, size,
+            [=](float x, float y) {
+                const float qx = std::max(std::abs(x - half) - (half - r), 0.0f);
+                const float qy = std::max(std::abs(y - half) - (half - r), 0.0f);
+                return Coverage(std::hypot(qx, qy) - r + 0.5f);
+            },
+            float(radius));
     });
 }
 

@@ -14,8 +14,9 @@ void Renderer::OnDisable() { std::erase(renderers_, this); }
 
 DrawSortKey Renderer::SortKey(const RenderContext& context, BlendMode blend, const Vector3& p) const {
     DrawSortKey key;
-    key.queue = material ? material->queue() : blend == BlendMode::Opaque ? Material::kOpaqueQueue
-                                                                          : Material::kTransparentQueue;
+    key.queue = material                     ? material->queue()
+                : blend == BlendMode::Opaque ? Material::kOpaqueQueue
+                                             : Material::kTransparentQueue;
     key.sortingOrder = sortingOrder;
     key.distance = context.DistanceTo(p);
     return key;

@@ -21,7 +21,8 @@ PixelRect SceneRenderer::Viewport(const Camera& camera) {
 
 void SceneRenderer::DrawCameras(DrawListBuilder& builder, const CameraExtras& extras) {
     std::vector<Camera*> cameras(Camera::allCameras().begin(), Camera::allCameras().end());
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     for (Camera* camera : cameras) {
         if (!camera->isActiveAndEnabled()) continue;
         const PixelRect viewport = Viewport(*camera);

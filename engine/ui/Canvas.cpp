@@ -74,13 +74,10 @@ Rect Canvas::screenArea() const {
 
 float Canvas::ScaleFor(Vector2 size) const {
     switch (scaleMode) {
-        case CanvasScaleMode::ConstantPixelSize:
-            return constantScaleFactor;
+        case CanvasScaleMode::ConstantPixelSize: return constantScaleFactor;
         case CanvasScaleMode::Expand:
-        case CanvasScaleMode::Fit:
-            return std::min(size.x / referenceResolution.x, size.y / referenceResolution.y);
-        case CanvasScaleMode::ScaleWithScreenSize:
-            break;
+        case CanvasScaleMode::Fit: return std::min(size.x / referenceResolution.x, size.y / referenceResolution.y);
+        case CanvasScaleMode::ScaleWithScreenSize: break;
     }
     const double logW = std::log2(double(size.x) / double(referenceResolution.x));
     const double logH = std::log2(double(size.y) / double(referenceResolution.y));
@@ -144,7 +141,8 @@ void Canvas::EmitLetterbox(DrawListBuilder& builder) {
     command.color = {letterboxColor.r, letterboxColor.g, letterboxColor.b, letterboxColor.a};
     for (const Rect& r : bars) {
         if (r.width <= 0.5f || r.height <= 0.5f) continue;
-        const Vector3 q[4] = {{r.xMin(), r.yMin(), 0}, {r.xMax(), r.yMin(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMin(), r.yMax(), 0}};
+        const Vector3 q[4] = {
+            {r.xMin(), r.yMin(), 0}, {r.xMax(), r.yMin(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMin(), r.yMax(), 0}};
         builder.AddQuad(q, 0, 1, 0, 1, Color32(letterboxColor));
     }
 }

@@ -24,14 +24,14 @@ enum class RenderMode {
 
 // How the reference layout is fitted to the screen (or the camera's rectangle).
 enum class CanvasScaleMode {
-    ConstantPixelSize,   // one unit is `scaleFactor` pixels
-    ScaleWithScreenSize, // scale between width and height fit by `matchWidthOrHeight`; the canvas
-                         // grows or shrinks on the other axis with the screen's aspect
-    Expand,              // the whole reference fits at the smaller of the two axes' scales, and the
-                         // canvas grows beyond it on the other axis: a portrait layout stays whole
-                         // in a landscape window, and a landscape layout in a portrait one
-    Fit,                 // letter-box: the canvas is exactly the reference size, as large as fits,
-                         // centred, with bars of `letterboxColor` over the rest
+    ConstantPixelSize,    // one unit is `scaleFactor` pixels
+    ScaleWithScreenSize,  // scale between width and height fit by `matchWidthOrHeight`; the canvas
+                          // grows or shrinks on the other axis with the screen's aspect
+    Expand,               // the whole reference fits at the smaller of the two axes' scales, and the
+                          // canvas grows beyond it on the other axis: a portrait layout stays whole
+                          // in a landscape window, and a landscape layout in a portrait one
+    Fit,                  // letter-box: the canvas is exactly the reference size, as large as fits,
+                          // centred, with bars of `letterboxColor` over the rest
 };
 
 // The root of a user-interface tree. Must sit on an object made with a RectTransform; its

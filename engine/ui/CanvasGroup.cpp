@@ -17,7 +17,8 @@ bool CanvasGroup::InteractableAt(const Transform* t) {
 
 bool CanvasGroup::BlocksRaycastsAt(const Transform* t) {
     for (; t; t = t->parent())
-        if (auto* g = t->gameObject()->GetComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts) return false;
+        if (auto* g = t->gameObject()->GetComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts)
+            return false;
     return true;
 }
 

@@ -7,7 +7,7 @@ namespace engine {
 
 // Listeners of a widget's event (a button's click, a slider's new value). Listeners added or
 // removed while the event runs take effect from the next invocation.
-template <class... Args>
+template<class... Args>
 class Event {
 public:
     using Listener = std::function<void(Args...)>;
@@ -16,7 +16,9 @@ public:
         listeners_.push_back({nextId_, std::move(listener)});
         return nextId_++;
     }
-    void RemoveListener(int id) { std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; }); }
+    void RemoveListener(int id) {
+        std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
+    }
     void RemoveAllListeners() { listeners_.clear(); }
     size_t listenerCount() const { return listeners_.size(); }
 

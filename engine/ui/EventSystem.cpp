@@ -22,7 +22,8 @@ bool InsideOnScreen(const RectTransform& rt, const Camera* camera, Vector2 p) {
 void CollectHits(Transform* t, Canvas* canvas, Vector2 p, bool blocked, std::vector<RaycastResult>& hits) {
     GameObject* go = t->gameObject();
     if (!go->activeSelf() || go->destroyRequested()) return;
-    if (auto* group = go->GetComponent<CanvasGroup>(); group && group->enabled() && !group->blocksRaycasts) blocked = true;
+    if (auto* group = go->GetComponent<CanvasGroup>(); group && group->enabled() && !group->blocksRaycasts)
+        blocked = true;
     auto* rt = go->transformAs<RectTransform>();
     const Camera* camera = canvas->eventCamera();
     if (!blocked && rt) {
@@ -38,7 +39,7 @@ void CollectHits(Transform* t, Canvas* canvas, Vector2 p, bool blocked, std::vec
     for (Transform* child : t->children()) CollectHits(child, canvas, p, blocked, hits);
 }
 
-template <class H, class F>
+template<class H, class F>
 GameObject* ExecuteHierarchy(GameObject* start, F&& call) {
     GameObject* target = EventSystem::HandlerObject<H>(start);
     if (target)
@@ -131,14 +132,16 @@ void EventSystem::ProcessTouch(const Touch& touch) {
             p.pointerPress = press;
             p.pointerDrag = HandlerObject<IDragHandler>(over);
             if (p.pointerDrag)
-                for (auto* h : Handlers<IInitializePotentialDragHandler>(p.pointerDrag.get())) h->OnInitializePotentialDrag(p);
+                for (auto* h : Handlers<IInitializePotentialDragHandler>(p.pointerDrag.get()))
+                    h->OnInitializePotentialDrag(p);
             break;
         }
         case TouchPhase::Moved:
         case TouchPhase::Stationary: {
             UpdateHover(p, over);
             const float threshold = p.useDragThreshold ? float(pixelDragThreshold) : 0.0f;
-            if (p.pointerDrag && !p.dragging && (touch.position - p.pressPosition).sqrMagnitude() >= threshold * threshold &&
+            if (p.pointerDrag && !p.dragging &&
+                (touch.position - p.pressPosition).sqrMagnitude() >= threshold * threshold &&
                 touch.phase == TouchPhase::Moved) {
                 for (auto* h : Handlers<IBeginDragHandler>(p.pointerDrag.get())) h->OnBeginDrag(p);
                 p.dragging = true;
@@ -153,9 +156,7 @@ void EventSystem::ProcessTouch(const Touch& touch) {
             break;
         }
         case TouchPhase::Ended:
-        case TouchPhase::Canceled:
-            Release(p, over, touch.phase == TouchPhase::Canceled);
-            break;
+        case TouchPhase::Canceled: Release(p, over, touch.phase == TouchPhase::Canceled); break;
     }
 }
 

@@ -48,13 +48,14 @@ public:
     bool SendClick(GameObject* target);
 
     // The first object on `start` or above that has an enabled handler of type H.
-    template <class H>
+    template<class H>
     static GameObject* HandlerObject(GameObject* start) {
-        for (GameObject* go = start; go; go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr)
+        for (GameObject* go = start; go;
+             go = go->transform()->parent() ? go->transform()->parent()->gameObject() : nullptr)
             if (!Handlers<H>(go).empty()) return go;
         return nullptr;
     }
-    template <class H>
+    template<class H>
     static std::vector<H*> Handlers(GameObject* go) {
         std::vector<H*> found;
         if (!go || !go->activeInHierarchy() || go->destroyRequested()) return found;

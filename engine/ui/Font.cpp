@@ -50,8 +50,7 @@ Font::Face Font::Locate(const std::string& pattern) {
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(query);
     FcConfigDestroy(config);
-    if (face.file.empty())
-        throw std::runtime_error("no font matches \"" + pattern + "\" (install fonts-noto-cjk)");
+    if (face.file.empty()) throw std::runtime_error("no font matches \"" + pattern + "\" (install fonts-noto-cjk)");
     return face;
 }
 
@@ -69,13 +68,9 @@ std::shared_ptr<Font> Font::Default() {
     return font;
 }
 
-std::shared_ptr<Font> Font::Find(const std::string& pattern) {
-    return std::shared_ptr<Font>(new Font(pattern));
-}
+std::shared_ptr<Font> Font::Find(const std::string& pattern) { return std::shared_ptr<Font>(new Font(pattern)); }
 
-const std::string& Font::file(FontStyle style) const {
-    return style == FontStyle::Bold ? bold_.file : normal_.file;
-}
+const std::string& Font::file(FontStyle style) const { return style == FontStyle::Bold ? bold_.file : normal_.file; }
 
 TTF_Font* Font::At(int pixelSize, FontStyle style) {
     EnsureTtf();
@@ -86,8 +81,7 @@ TTF_Font* Font::At(int pixelSize, FontStyle style) {
     }
     const Face& face = style == FontStyle::Bold ? bold_ : normal_;
     TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
-    if (!font)
-        throw std::runtime_error("SDL_ttf cannot open " + face.file + ": " + TTF_GetError());
+    if (!font) throw std::runtime_error("SDL_ttf cannot open " + face.file + ": " + TTF_GetError());
     if (long(opened_.size()) >= maxOpenFaces) CloseLeastRecentlyAsked();
     opened_.emplace(key, Opened{font, ++asks_});
     return font;

@@ -36,8 +36,8 @@ bool FrameStatsOverlay::Toggle() {
 
 std::string FrameStatsOverlay::Describe(const FrameStats::Summary& summary) {
     char line[160];
-    std::snprintf(line, sizeof line, "%.1f fps\nframe %.1f ms, p99 %.1f ms\ncpu %.1f ms", summary.fps,
-                  summary.medianMs, summary.p99Ms, summary.medianCpuMs);
+    std::snprintf(line, sizeof line, "%.1f fps\nframe %.1f ms, p99 %.1f ms\ncpu %.1f ms", summary.fps, summary.medianMs,
+                  summary.p99Ms, summary.medianCpuMs);
     return line;
 }
 

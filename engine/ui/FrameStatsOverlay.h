@@ -15,8 +15,8 @@ class Text;
 class FrameStatsOverlay : public Behaviour {
 public:
     static constexpr int sortingOrder = 1 << 20;  // above every canvas the game makes
-    static constexpr double windowSec = 5;         // the statistics' window
-    static constexpr float refreshSec = 0.25f;     // the text changes at most this often: it stays readable
+    static constexpr double windowSec = 5;        // the statistics' window
+    static constexpr float refreshSec = 0.25f;    // the text changes at most this often: it stays readable
 
     // Shows the overlay when hidden and hides it when shown; true when it is shown now.
     static bool Toggle();

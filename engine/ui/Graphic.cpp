@@ -18,7 +18,8 @@ Color Graphic::drawnColor(const UiDrawContext& context) const {
 DrawCommand& Graphic::BeginCommand(UiDrawContext& context, DrawKind kind, std::shared_ptr<Texture> texture) {
     DrawSortKey key;
     if (context.cameraKey) key = *context.cameraKey;
-    DrawCommand& command = context.builder.BeginCommand(kind, BlendMode::Alpha, std::move(texture), gameObject()->name, key);
+    DrawCommand& command =
+        context.builder.BeginCommand(kind, BlendMode::Alpha, std::move(texture), gameObject()->name, key);
     command.depthTest = context.camera != nullptr;
     command.clip = context.clip;
     const Color c = drawnColor(context);
@@ -30,12 +31,12 @@ DrawCommand& Graphic::BeginCommand(UiDrawContext& context, DrawKind kind, std::s
     return command;
 }
 
-void Graphic::AddQuad(UiDrawContext& context, const Rect& local, float u0, float u1, float tTop, float tBottom, Color c) {
+void Graphic::AddQuad(UiDrawContext& context, const Rect& local, float u0, float u1, float tTop, float tBottom,
+                      Color c) {
     const Matrix4x4& m = transform()->localToWorldMatrix();
-    const Vector3 corners[4] = {m.MultiplyPoint3x4({local.xMin(), local.yMin(), 0}),
-                                m.MultiplyPoint3x4({local.xMax(), local.yMin(), 0}),
-                                m.MultiplyPoint3x4({local.xMax(), local.yMax(), 0}),
-                                m.MultiplyPoint3x4({local.xMin(), local.yMax(), 0})};
+    const Vector3 corners[4] = {
+        m.MultiplyPoint3x4({local.xMin(), local.yMin(), 0}), m.MultiplyPoint3x4({local.xMax(), local.yMin(), 0}),
+        m.MultiplyPoint3x4({local.xMax(), local.yMax(), 0}), m.MultiplyPoint3x4({local.xMin(), local.yMax(), 0})};
     context.builder.AddQuad(corners, u0, u1, tTop, tBottom, Color32(c));
 }
 

@@ -20,12 +20,12 @@ struct DrawSortKey;
 struct UiDrawContext {
     DrawListBuilder& builder;
     const Canvas& canvas;
-    const Camera* camera;                // null for overlay canvases
-    const DrawSortKey* cameraKey;        // null for overlay canvases
-    float pixelScale;                    // screen pixels per canvas unit
-    std::optional<PixelRect> clip;       // from the masks above the graphic
-    float alpha;                         // from the canvas groups above the graphic
-    bool drawsPixels;                    // false: text need not be rasterised
+    const Camera* camera;           // null for overlay canvases
+    const DrawSortKey* cameraKey;   // null for overlay canvases
+    float pixelScale;               // screen pixels per canvas unit
+    std::optional<PixelRect> clip;  // from the masks above the graphic
+    float alpha;                    // from the canvas groups above the graphic
+    bool drawsPixels;               // false: text need not be rasterised
 };
 
 // A visible element of the user interface, drawn into its RectTransform's rectangle. `color` is its

@@ -25,10 +25,8 @@ void Image::Populate(UiDrawContext& context) {
             r = Rect(r.x, r.y + (r.height - h) * rectTransform()->pivot().y, r.width, h);
         }
     }
-    if (sprite)
-        AddQuad(context, r, sprite->u0(), sprite->u1(), sprite->tTop(), sprite->tBottom(), c);
-    else
-        AddQuad(context, r, 0, 1, 0, 1, c);
+    if (sprite) AddQuad(context, r, sprite->u0(), sprite->u1(), sprite->tTop(), sprite->tBottom(), c);
+    else AddQuad(context, r, 0, 1, 0, 1, c);
 }
 
 void Image::PopulateSliced(UiDrawContext& context, const Rect& r, Color c) {
@@ -49,7 +47,8 @@ void Image::PopulateSliced(UiDrawContext& context, const Rect& r, Color c) {
     }
     const float xs[4] = {r.xMin(), r.xMin() + left, r.xMax() - right, r.xMax()};
     const float ys[4] = {r.yMin(), r.yMin() + bottom, r.yMax() - top, r.yMax()};
-    const float us[4] = {s.rect.x / tw, (s.rect.x + s.border.x) / tw, (s.rect.xMax() - s.border.z) / tw, s.rect.xMax() / tw};
+    const float us[4] = {s.rect.x / tw, (s.rect.x + s.border.x) / tw, (s.rect.xMax() - s.border.z) / tw,
+                         s.rect.xMax() / tw};
     // Texture rows run from the top: t of the bottom edge is the largest.
     const float ts[4] = {1 - s.rect.y / th, 1 - (s.rect.y + s.border.y) / th, 1 - (s.rect.yMax() - s.border.w) / th,
                          1 - s.rect.yMax() / th};

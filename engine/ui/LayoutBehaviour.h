@@ -14,12 +14,12 @@ namespace engine {
 // the layout may leave out is asked for with FindOptional, which gives null instead.
 class LayoutBehaviour : public Behaviour {
 public:
-    template <class T>
+    template<class T>
     T* FindChild(std::string_view name) const {
         if (T* found = FindOptional<T>(name)) return found;
         throw LayoutError(layoutName(), LayoutRoot::MissingElement(name));
     }
-    template <class T>
+    template<class T>
     T* FindOptional(std::string_view name) const {
         return Component::FindChild<T>(name);
     }

@@ -14,7 +14,7 @@ namespace engine {
 
 namespace {
 
-template <class T>
+template<class T>
 T* Enabled(GameObject* go) {
     T* c = go->GetComponent<T>();
     return c && c->enabled() ? c : nullptr;
@@ -77,7 +77,8 @@ LayoutRebuilder::Sizes GroupSizes(LayoutGroup& g, RectTransform& rt, int axis) {
 void SetChild(RectTransform& child, int axis, float position, float size, bool setSize) {
     // Children of a group hang from its top-left corner.
     Vector2 anchor = child.anchorMin();
-    if (axis == 0) anchor.x = 0; else anchor.y = 1;
+    if (axis == 0) anchor.x = 0;
+    else anchor.y = 1;
     child.SetAnchors(anchor, anchor);
     if (setSize) {
         Vector2 delta = child.sizeDelta();
@@ -107,7 +108,8 @@ void Arrange(LayoutGroup& g, RectTransform& rt, int axis) {
     if (!mainAxis) {
         for (RectTransform* child : children) {
             const LayoutRebuilder::Sizes s = ChildSizes(g, *child, axis);
-            float size = s.flexible > 0 ? std::max(available, s.min) : std::clamp(s.preferred, s.min, std::max(s.min, available));
+            float size = s.flexible > 0 ? std::max(available, s.min)
+                                        : std::clamp(s.preferred, s.min, std::max(s.min, available));
             if (!control) size = Along(child->rect().size(), axis);
             SetChild(*child, axis, padStart + (available - size) * align, size, control);
         }
@@ -152,8 +154,9 @@ void Visit(Transform& t) {
                 const ContentSizeFitter::Fit fit = axis == 0 ? fitter->horizontalFit : fitter->verticalFit;
                 if (fit == ContentSizeFitter::Fit::Unconstrained) continue;
                 const LayoutRebuilder::Sizes s = LayoutRebuilder::SizesOf(*rt, axis);
-                rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical,
-                                              fit == ContentSizeFitter::Fit::MinSize ? s.min : s.preferred);
+                rt->SetSizeWithCurrentAnchors(
+                    axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical,
+                    fit == ContentSizeFitter::Fit::MinSize ? s.min : s.preferred);
             }
         }
         if (auto* group = Enabled<LayoutGroup>(go)) {

@@ -17,13 +17,13 @@ public:
 
     // The element `name` (a descendant of the root, or a path "a/b") with its component T; a missing
     // element, or one without T, is a LayoutError naming the layout and the element.
-    template <class T>
+    template<class T>
     T* FindChild(std::string_view name) const {
         if (T* found = FindOptional<T>(name)) return found;
         throw LayoutError(layoutName, MissingElement(name));
     }
     // The same for an element the layout may leave out: null when it is not there.
-    template <class T>
+    template<class T>
     T* FindOptional(std::string_view name) const {
         return Component::FindChild<T>(name);
     }

@@ -40,7 +40,6 @@ public:
     GameObject* Build(const json& document, Transform* parent);
 
 private:
-
     [[noreturn]] void Fail(const std::string& element, const std::string& what) const {
         throw LayoutError(layout_, element.empty() ? what : "element \"" + element + "\": " + what);
     }
@@ -49,7 +48,7 @@ private:
     void Rect(const json& j, RectTransform& rt, const std::string& name);
     void Components(const json& j, GameObject* go, const std::string& name);
     RectTransform* Reference(GameObject* from, const json& j, const char* key, const std::string& name) const;
-    template <class... A>
+    template<class... A>
     void BindAction(const json& j, const char* key, const std::string& element, Event<A...>& event);
 
     Vector2 Vec(const json& j, const std::string& element) const;
@@ -62,7 +61,8 @@ private:
 };
 
 Vector2 Builder::Vec(const json& j, const std::string& element) const {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) Fail(element, "expected [x, y], got " + j.dump());
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+        Fail(element, "expected [x, y], got " + j.dump());
     return {j[0].get<float>(), j[1].get<float>()};
 }
 
@@ -98,8 +98,8 @@ std::shared_ptr<Sprite> Builder::SpriteOf(const json& j, const std::string& elem
 }
 
 TextAnchor AnchorOf(const std::string& s, bool& ok) {
-    static const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    static const char* names[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                  "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
     for (int i = 0; i < 9; ++i)
         if (s == names[i]) return TextAnchor(i);
     ok = false;
@@ -123,8 +123,9 @@ void Builder::Rect(const json& j, RectTransform& rt, const std::string& name) {
 RectTransform* Builder::Reference(GameObject* from, const json& j, const char* key, const std::string& name) const {
     if (!j.contains(key)) return nullptr;
     const std::string target = j[key].get<std::string>();
-    GameObject* found = from->name == target ? from : from->transform()->Find(target) ? from->transform()->Find(target)->gameObject()
-                                                                                       : nullptr;
+    GameObject* found = from->name == target              ? from
+                        : from->transform()->Find(target) ? from->transform()->Find(target)->gameObject()
+                                                          : nullptr;
     if (!found) {
         if (Transform* t = detail::FindDescendantByName(from->transform(), target)) found = t->gameObject();
     }
@@ -133,7 +134,7 @@ RectTransform* Builder::Reference(GameObject* from, const json& j, const char* k
     return found->transformAs<RectTransform>();
 }
 
-template <class... A>
+template<class... A>
 void Builder::BindAction(const json& j, const char* key, const std::string& element, Event<A...>& event) {
     if (!j.contains(key)) return;
     const std::string action = j[key].get<std::string>();
@@ -149,7 +150,8 @@ void Builder::BindAction(const json& j, const char* key, const std::string& elem
         });
     } else if constexpr (std::is_same_v<std::tuple<A...>, std::tuple<float>>) {
         auto it = rootType_->valueActions.find(action);
-        if (it == rootType_->valueActions.end()) Fail(element, "the root component has no value action \"" + action + "\"");
+        if (it == rootType_->valueActions.end())
+            Fail(element, "the root component has no value action \"" + action + "\"");
         pending_.push_back([&event, call = it->second](Component* root) {
             Ref<Component> target(root);
             event.AddListener([target, call](float v) {
@@ -158,7 +160,8 @@ void Builder::BindAction(const json& j, const char* key, const std::string& elem
         });
     } else {
         auto it = rootType_->textActions.find(action);
-        if (it == rootType_->textActions.end()) Fail(element, "the root component has no text action \"" + action + "\"");
+        if (it == rootType_->textActions.end())
+            Fail(element, "the root component has no text action \"" + action + "\"");
         pending_.push_back([&event, call = it->second](Component* root) {
             Ref<Component> target(root);
             event.AddListener([target, call](const std::string& s) {
@@ -181,7 +184,8 @@ void Builder::Components(const json& j, GameObject* go, const std::string& name)
         auto* image = go->AddComponent<engine::Image>();
         if (g.contains("color")) image->color = ColorOf(g["color"], name);
         if (g.contains("sprite")) image->sprite = SpriteOf(g["sprite"], name);
-        const std::string type = g.value("type", image->sprite && image->sprite->border != Vector4{} ? "sliced" : "simple");
+        const std::string type =
+            g.value("type", image->sprite && image->sprite->border != Vector4{} ? "sliced" : "simple");
         image->type = type == "sliced" ? engine::Image::Type::Sliced : engine::Image::Type::Simple;
         image->preserveAspect = g.value("preserveAspect", false);
         image->raycastTarget = g.value("raycastTarget", true);
@@ -216,8 +220,9 @@ void Builder::Components(const json& j, GameObject* go, const std::string& name)
     for (const char* key : {"verticalLayout", "horizontalLayout"}) {
         if (!j.contains(key)) continue;
         const json& g = j[key];
-        LayoutGroup* group = std::string(key) == "verticalLayout" ? static_cast<LayoutGroup*>(go->AddComponent<VerticalLayoutGroup>())
-                                                                 : go->AddComponent<HorizontalLayoutGroup>();
+        LayoutGroup* group = std::string(key) == "verticalLayout"
+                                 ? static_cast<LayoutGroup*>(go->AddComponent<VerticalLayoutGroup>())
+                                 : go->AddComponent<HorizontalLayoutGroup>();
         group->spacing = g.value("spacing", 0.0f);
         if (g.contains("padding")) {
             const json& p = g["padding"];
@@ -251,7 +256,8 @@ void Builder::Components(const json& j, GameObject* go, const std::string& name)
             const std::string v = g.value(k, std::string("unconstrained"));
             if (v == "preferred") return ContentSizeFitter::Fit::PreferredSize;
             if (v == "min") return ContentSizeFitter::Fit::MinSize;
-            if (v != "unconstrained") Fail(name, std::string("contentSizeFitter.") + k + " is unconstrained, min or preferred");
+            if (v != "unconstrained")
+                Fail(name, std::string("contentSizeFitter.") + k + " is unconstrained, min or preferred");
             return ContentSizeFitter::Fit::Unconstrained;
         };
         auto* f = go->AddComponent<ContentSizeFitter>();
@@ -326,12 +332,16 @@ void Builder::Fill(const json& j, GameObject* go, const std::string& name) {
         const json& g = j["inputField"];
         auto* field = go->AddComponent<InputField>();
         ReadSelectable(g, *field, color);
-        if (RectTransform* t = Reference(go, g, "textComponent", name)) field->textComponent = t->gameObject()->GetComponent<Text>();
+        if (RectTransform* t = Reference(go, g, "textComponent", name))
+            field->textComponent = t->gameObject()->GetComponent<Text>();
         if (!field->textComponent) Fail(name, "an input field needs \"textComponent\" naming a text element under it");
-        if (RectTransform* p = Reference(go, g, "placeholder", name)) field->placeholder = p->gameObject()->GetComponent<Graphic>();
+        if (RectTransform* p = Reference(go, g, "placeholder", name))
+            field->placeholder = p->gameObject()->GetComponent<Graphic>();
         field->characterLimit = g.value("characterLimit", 0);
-        field->lineType = g.value("multiLine", false) ? InputField::LineType::MultiLine : InputField::LineType::SingleLine;
-        field->contentType = g.value("password", false) ? InputField::ContentType::Password : InputField::ContentType::Standard;
+        field->lineType =
+            g.value("multiLine", false) ? InputField::LineType::MultiLine : InputField::LineType::SingleLine;
+        field->contentType =
+            g.value("password", false) ? InputField::ContentType::Password : InputField::ContentType::Standard;
         if (g.contains("text")) field->SetText(g["text"].get<std::string>());
         BindAction(g, "onEndEdit", name, field->onEndEdit);
         BindAction(g, "onValueChanged", name, field->onValueChanged);

@@ -34,7 +34,7 @@ public:
         std::map<std::string, std::function<void(Component*, const std::string&)>, std::less<>> textActions;
     };
 
-    template <class T>
+    template<class T>
     class Registration {
     public:
         explicit Registration(Type& type) : type_(type) {}
@@ -47,7 +47,9 @@ public:
             return *this;
         }
         Registration& TextAction(const std::string& name, void (T::*method)(const std::string&)) {
-            type_.textActions[name] = [method](Component* c, const std::string& s) { (static_cast<T*>(c)->*method)(s); };
+            type_.textActions[name] = [method](Component* c, const std::string& s) {
+                (static_cast<T*>(c)->*method)(s);
+            };
             return *this;
         }
         // Reads the component's own members from its entry in "components".
@@ -61,7 +63,7 @@ public:
     };
 
     // Each name once per runtime: a second registration is a bug (std::logic_error), not a replacement.
-    template <class T>
+    template<class T>
     static Registration<T> RegisterComponent(const std::string& name) {
         auto [entry, added] = Types().try_emplace(name);
         if (!added)

@@ -11,12 +11,12 @@ class GameObject;
 struct PointerEventData {
     int pointerId = 0;
     Vector2 position;
-    Vector2 delta;             // movement since the last frame
+    Vector2 delta;  // movement since the last frame
     Vector2 pressPosition;
     Vector2 scrollDelta;
-    Ref<GameObject> pointerPress;   // the object that took the press (and may take the click)
-    Ref<GameObject> pointerDrag;    // the object that takes the drag
-    Ref<GameObject> pointerEnter;   // the first object hit under the pointer
+    Ref<GameObject> pointerPress;  // the object that took the press (and may take the click)
+    Ref<GameObject> pointerDrag;   // the object that takes the drag
+    Ref<GameObject> pointerEnter;  // the first object hit under the pointer
     bool dragging = false;
     bool eligibleForClick = false;
     bool useDragThreshold = true;  // a slider turns it off to follow the finger at once

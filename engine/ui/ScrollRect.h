@@ -43,10 +43,16 @@ public:
     void SetVerticalNormalizedPosition(float value);
     void StopMovement() { velocity = Vector2::zero; }
 
-    void OnInitializePotentialDrag(PointerEventData& data) override { velocity = Vector2::zero; (void)data; }
+    void OnInitializePotentialDrag(PointerEventData& data) override {
+        velocity = Vector2::zero;
+        (void)data;
+    }
     void OnBeginDrag(PointerEventData& data) override;
     void OnDrag(PointerEventData& data) override;
-    void OnEndDrag(PointerEventData& data) override { dragging_ = false; (void)data; }
+    void OnEndDrag(PointerEventData& data) override {
+        dragging_ = false;
+        (void)data;
+    }
     void OnScroll(PointerEventData& data) override;
     void LateUpdate() override;
 

@@ -23,7 +23,8 @@ std::string Text::FittedText(Font& f, TextSetting& setting, const Rect& r, float
         while (setting.pixelSize > minPx && !fits(setting))
             setting.pixelSize = std::max(minPx, setting.pixelSize - std::max(1, setting.pixelSize / 16));
     }
-    if (verticalOverflow == Overflow::Overflow || TextCache::Get(f, text, setting, false).height <= maxHeight) return text;
+    if (verticalOverflow == Overflow::Overflow || TextCache::Get(f, text, setting, false).height <= maxHeight)
+        return text;
     // Drop the lines that do not fit the rectangle's height (the first always stays).
     const std::vector<std::string> lines = TextRasterizer::BreakLines(f, text, setting);
     const int lineHeight = TextRasterizer::LineHeight(f, setting);

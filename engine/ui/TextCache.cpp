@@ -25,7 +25,8 @@ void DropUnused(int frame) {
 
 }  // namespace
 
-const TextCache::Entry& TextCache::Get(Font& font, std::string_view text, const TextSetting& setting, bool withTexture) {
+const TextCache::Entry& TextCache::Get(Font& font, std::string_view text, const TextSetting& setting,
+                                       bool withTexture) {
     const int frame = Time::frameCount();
     DropUnused(frame);
     std::string key = fmt::format("{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f", font.pattern(), setting.pixelSize,

@@ -38,7 +38,8 @@ bool IsCjk(char32_t c) {
 
 // Characters that must not begin a line (Japanese line-breaking rules, the common subset).
 bool NoBreakBefore(char32_t c) {
-    static const std::u32string closers = U"、。，．・：；？！ー」』）］｝〉》】ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ々,.!?:;)]}";
+    static const std::u32string closers =
+        U"、。，．・：；？！ー」』）］｝〉》】ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ々,.!?:;)]}";
     return closers.find(c) != std::u32string::npos;
 }
 
@@ -60,8 +61,7 @@ std::vector<size_t> BreakPoints(const std::vector<Glyph>& glyphs) {
     return points;
 }
 
-void WrapParagraph(Font& font, std::string_view para, const TextSetting& setting,
-                   std::vector<std::string>& lines) {
+void WrapParagraph(Font& font, std::string_view para, const TextSetting& setting, std::vector<std::string>& lines) {
     if (setting.wrapWidth <= 0 || para.empty()) {
         lines.emplace_back(para);
         return;
@@ -112,8 +112,7 @@ int TextRasterizer::LineHeight(Font& font, const TextSetting& setting) {
     return std::max(1, int(std::lround(float(skip) * setting.lineSpacing)));
 }
 
-std::vector<std::string> TextRasterizer::BreakLines(Font& font, std::string_view text,
-                                                    const TextSetting& setting) {
+std::vector<std::string> TextRasterizer::BreakLines(Font& font, std::string_view text, const TextSetting& setting) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (true) {

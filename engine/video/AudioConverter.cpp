@@ -56,8 +56,8 @@ bool AudioConverter::EnsureResampler(const AVFrame* frame) {
     AVChannelLayout input{};
     av_channel_layout_copy(&input, &frame->ch_layout);
     if (input.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&input, input.nb_channels);
-    int ret = swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_FLT, kRate, &input,
-                                  (AVSampleFormat)frame->format, frame->sample_rate, 0, nullptr);
+    int ret = swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_FLT, kRate, &input, (AVSampleFormat)frame->format,
+                                  frame->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&input);
     if (ret >= 0) ret = swr_init(swr_);
     if (ret < 0) {
@@ -155,7 +155,8 @@ bool AudioConverter::PullTempo(const Sink& sink) {
         const int frames = graphOut_->nb_samples;
         const double mediaTime = segmentStart_ + (double)segmentOut_ * tempo_ / kRate;
         segmentOut_ += frames;
-        const bool more = sink(Block{reinterpret_cast<const float*>(graphOut_->data[0]), frames, mediaTime, tempo_ / kRate});
+        const bool more =
+            sink(Block{reinterpret_cast<const float*>(graphOut_->data[0]), frames, mediaTime, tempo_ / kRate});
         av_frame_unref(graphOut_);
         if (!more) return false;
     }
@@ -175,14 +176,17 @@ bool AudioConverter::Drain(const Sink& sink) { return DrainResampler(sink) && Dr
 bool AudioConverter::BuildTempoGraph() {
     graph_ = avfilter_graph_alloc();
     char args[160];
-    std::snprintf(args, sizeof args, "sample_rate=%d:sample_fmt=flt:channel_layout=stereo:time_base=1/%d", kRate, kRate);
+    std::snprintf(args, sizeof args, "sample_rate=%d:sample_fmt=flt:channel_layout=stereo:time_base=1/%d", kRate,
+                  kRate);
     const AVSampleFormat formats[] = {AV_SAMPLE_FMT_FLT, AV_SAMPLE_FMT_NONE};
     AVFilterInOut* outputs = avfilter_inout_alloc();
     AVFilterInOut* inputs = avfilter_inout_alloc();
-    bool ok = graph_ && outputs && inputs &&
-              avfilter_graph_create_filter(&source_, avfilter_get_by_name("abuffer"), "in", args, nullptr, graph_) >= 0 &&
-              avfilter_graph_create_filter(&sink_, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr, graph_) >= 0 &&
-              av_opt_set_int_list(sink_, "sample_fmts", formats, AV_SAMPLE_FMT_NONE, AV_OPT_SEARCH_CHILDREN) >= 0;
+    bool ok =
+        graph_ && outputs && inputs &&
+        avfilter_graph_create_filter(&source_, avfilter_get_by_name("abuffer"), "in", args, nullptr, graph_) >= 0 &&
+        avfilter_graph_create_filter(&sink_, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr, graph_) >=
+            0 &&
+        av_opt_set_int_list(sink_, "sample_fmts", formats, AV_SAMPLE_FMT_NONE, AV_OPT_SEARCH_CHILDREN) >= 0;
     if (ok) {
         outputs->name = av_strdup("in");
         outputs->filter_ctx = source_;

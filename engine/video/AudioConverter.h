@@ -24,7 +24,7 @@ public:
     static constexpr int kRate = 48000;
 
     struct Block {
-        const float* samples;    // interleaved stereo
+        const float* samples;  // interleaved stereo
         int frames;
         double mediaTime;        // of the first frame
         double secondsPerFrame;  // media seconds per output frame: tempo / 48000
@@ -67,11 +67,11 @@ private:
     AVFrame* graphOut_ = nullptr;
     double tempo_ = 1.0;
     double trimBefore_ = 0.0;
-    double outMedia_ = NAN;    // media time of the resampler's next output frame
-    double nextInput_ = NAN;   // expected time of the next input frame
-    double segmentStart_ = 0;  // media time of the first frame fed to the tempo graph
-    long long segmentIn_ = 0;  // frames fed to the tempo graph
-    long long segmentOut_ = 0; // frames it produced
+    double outMedia_ = NAN;     // media time of the resampler's next output frame
+    double nextInput_ = NAN;    // expected time of the next input frame
+    double segmentStart_ = 0;   // media time of the first frame fed to the tempo graph
+    long long segmentIn_ = 0;   // frames fed to the tempo graph
+    long long segmentOut_ = 0;  // frames it produced
     std::vector<float> buffer_;
     std::string error_;
 };

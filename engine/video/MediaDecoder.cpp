@@ -160,7 +160,8 @@ bool MediaDecoder::Open() {
     AVDictionary* options = nullptr;
     // A source reaches only its own kind of protocol: a playlist fetched over the network cannot
     // make FFmpeg read local files, and a local file cannot make it open connections.
-    av_dict_set(&options, "protocol_whitelist", IsNetworkUrl(options_.url) ? "http,https,tls,tcp,crypto" : "file,crypto", 0);
+    av_dict_set(&options, "protocol_whitelist",
+                IsNetworkUrl(options_.url) ? "http,https,tls,tcp,crypto" : "file,crypto", 0);
     if (IsNetworkUrl(options_.url)) {
         av_dict_set_int(&options, "rw_timeout", (int64_t)(options_.networkTimeoutSeconds * 1e6), 0);
         av_dict_set_int(&options, "reconnect", 1, 0);
@@ -168,7 +169,8 @@ bool MediaDecoder::Open() {
         std::string headers;
         for (const auto& [name, value] : options_.httpHeaders) {
             // A header value must not smuggle in further header lines.
-            if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) continue;
+            if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+                continue;
             if (name == "User-Agent") av_dict_set(&options, "user_agent", value.c_str(), 0);
             else headers += name + ": " + value + "\r\n";
         }
@@ -188,7 +190,8 @@ bool MediaDecoder::Open() {
     if (options_.decodeVideo) videoIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (options_.decodeAudio) audioIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     // Attached cover pictures are not a video.
-    if (videoIndex_ >= 0 && (format_->streams[videoIndex_]->disposition & AV_DISPOSITION_ATTACHED_PIC)) videoIndex_ = -1;
+    if (videoIndex_ >= 0 && (format_->streams[videoIndex_]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+        videoIndex_ = -1;
     const int threads = std::clamp(UsableCores(), 1, kMaxVideoThreads);
     if (videoIndex_ >= 0 && !OpenDecoder(videoIndex_, video_, threads)) return false;
     if (audioIndex_ >= 0 && !OpenDecoder(audioIndex_, audio_, 1)) return false;
@@ -201,7 +204,8 @@ bool MediaDecoder::Open() {
 
     info_.hasVideo = videoIndex_ >= 0;
     info_.hasAudio = audioIndex_ >= 0;
-    if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0) info_.length = (double)format_->duration / AV_TIME_BASE;
+    if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
+        info_.length = (double)format_->duration / AV_TIME_BASE;
     if (info_.hasVideo) {
         info_.width = video_->width;
         info_.height = video_->height;
@@ -384,8 +388,8 @@ void MediaDecoder::ReceivePictures(uint64_t serial, double target) {
         picture.serial = serial;
         picture.rgba = pictures_.TakeBuffer();
         picture.rgba.resize((size_t)frame->width * (size_t)frame->height * 4);
-        scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, (AVPixelFormat)frame->format,
-                                       frame->width, frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, (AVPixelFormat)frame->format, frame->width,
+                                       frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         uint8_t* planes[4] = {picture.rgba.data(), nullptr, nullptr, nullptr};
         int strides[4] = {frame->width * 4, 0, 0, 0};
         if (scaler_) sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides);

@@ -46,7 +46,7 @@ public:
         bool decodeVideo = true;
         bool decodeAudio = true;
         std::shared_ptr<AudioSampleQueue> audio;  // where the sound goes; required with decodeAudio
-        double tempo = 1.0;  // of the sound until the first seek
+        double tempo = 1.0;                       // of the sound until the first seek
         double networkTimeoutSeconds = 15.0;
         // A dropped connection is opened again after 0, 1 and 3 s (FFmpeg doubles the wait up to
         // this); then the stream counts as broken. FFmpeg's own limit, 120 s, would freeze a play
@@ -59,7 +59,8 @@ public:
     // Opens a local file and decodes the start of it, blocking the caller (a file opens in
     // milliseconds; `timeoutSeconds` bounds a slow disk): true when a picture or a sound stream
     // gave decoded output. Otherwise false, with FFmpeg's reason in *reason when there is one.
-    [[nodiscard]] static bool ProbeDecodable(const std::string& path, double timeoutSeconds, std::string* reason = nullptr);
+    [[nodiscard]] static bool ProbeDecodable(const std::string& path, double timeoutSeconds,
+                                             std::string* reason = nullptr);
 
     explicit MediaDecoder(Options options);
     ~MediaDecoder();

@@ -21,9 +21,7 @@ std::vector<uint8_t> PictureQueue::TakeBuffer() {
 
 bool PictureQueue::Push(DecodedPicture&& picture) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] {
-        return aborted_ || picture.serial != serial_ || (int)pictures_.size() < capacity_;
-    });
+    changed_.wait(lock, [&] { return aborted_ || picture.serial != serial_ || (int)pictures_.size() < capacity_; });
     if (aborted_ || picture.serial != serial_) return false;
     pictures_.push_back(std::move(picture));
     changed_.notify_all();

@@ -46,7 +46,9 @@ AudioSource* VideoPlayer::targetAudioSource() const {
 }
 
 // The decoder's info is read only once it is prepared (it is written by the decoder's thread before).
-bool VideoPlayer::soundOut() const { return isPrepared() && sound_ && audioSource_ && decoder_ && decoder_->info().hasAudio; }
+bool VideoPlayer::soundOut() const {
+    return isPrepared() && sound_ && audioSource_ && decoder_ && decoder_->info().hasAudio;
+}
 
 double VideoPlayer::WallNow() const {
     Runtime* runtime = Runtime::Current();
@@ -267,7 +269,8 @@ void VideoPlayer::Update() {
         }
     }
     ShowDuePicture();
-    if (resumeFloor_ >= 0.0 && sound_ && sound_->clock().HeardAt(AudioMixer::I().Now()) > resumeFloor_) resumeFloor_ = -1.0;
+    if (resumeFloor_ >= 0.0 && sound_ && sound_->clock().HeardAt(AudioMixer::I().Now()) > resumeFloor_)
+        resumeFloor_ = -1.0;
     CheckEnd();
 }
 
@@ -298,8 +301,8 @@ void VideoPlayer::CheckEnd() {
     const bool soundDone = !soundOut() || (sound_->drained() && sound_->clock().wallEnd <= AudioMixer::I().Now());
     // The last picture is shown for its whole duration; when none came (the input ended before its
     // first picture) there is nothing left to wait for, however long the media says it is.
-    const bool timeDone = !info.hasVideo || length_ <= 0.0 || std::isinf(lastPictureEnd_) ||
-                          time() >= std::min(length_, lastPictureEnd_);
+    const bool timeDone =
+        !info.hasVideo || length_ <= 0.0 || std::isinf(lastPictureEnd_) || time() >= std::min(length_, lastPictureEnd_);
     if (!soundDone || !timeDone) return;
     EndPlay(time(), decoder_->readError());
 }

@@ -125,9 +125,9 @@ private:
     // The clock without sound: media time anchorMedia_ at wall time anchorWall_, then x speed.
     double anchorMedia_ = 0.0;
     double anchorWall_ = 0.0;
-    double heldTime_ = 0.0;        // the time while not playing (paused, prepared, ended)
-    double resumeFloor_ = -1.0;    // after a resume the clock does not go back before the pause
-    bool awaitingSeek_ = false;    // the clock holds at a seek target until its picture is decoded
+    double heldTime_ = 0.0;      // the time while not playing (paused, prepared, ended)
+    double resumeFloor_ = -1.0;  // after a resume the clock does not go back before the pause
+    bool awaitingSeek_ = false;  // the clock holds at a seek target until its picture is decoded
 };
 
 }  // namespace engine

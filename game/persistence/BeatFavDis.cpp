@@ -8,7 +8,8 @@ namespace korvane {
 
 BeatFavDis BeatFavDis::GetInstance() {
     BeatFavDis record = EJSaveData::GetClass(key, BeatFavDis{});
-    engine::Debug::Log("dislikes=" + IdList::Joined(record.dislikes) + " favorites=" + IdList::Joined(record.favorites));
+    engine::Debug::Log("dislikes=" + IdList::Joined(record.dislikes) +
+                       " favorites=" + IdList::Joined(record.favorites));
     return record;
 }
 
@@ -32,7 +33,8 @@ bool BeatFavDis::AddHistory(std::string_view bid) {
     return Store();
 }
 
-void BeatFavDis::Mark(std::vector<std::string>& chosen, std::vector<std::string>& opposite, std::string_view bid, bool on) {
+void BeatFavDis::Mark(std::vector<std::string>& chosen, std::vector<std::string>& opposite, std::string_view bid,
+                      bool on) {
     if (on) {
         IdList::MoveToFront(chosen, bid);
         IdList::Remove(opposite, bid);

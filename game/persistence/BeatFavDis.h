@@ -35,7 +35,8 @@ struct BeatFavDis {
     }
 
 private:
-    static void Mark(std::vector<std::string>& chosen, std::vector<std::string>& opposite, std::string_view bid, bool on);
+    static void Mark(std::vector<std::string>& chosen, std::vector<std::string>& opposite, std::string_view bid,
+                     bool on);
     [[nodiscard]] bool Store() const;
 };
 

@@ -60,7 +60,8 @@ void KeepSheetFilesAside(const std::string& folder, const std::string& storeFile
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with(prefix) && name.ends_with(SheetSuffix) && entry.is_regular_file(error)) sheets.push_back(entry.path());
+        if (name.starts_with(prefix) && name.ends_with(SheetSuffix) && entry.is_regular_file(error))
+            sheets.push_back(entry.path());
     }
     if (sheets.empty()) return;
     const std::filesystem::path keptFolder = keptStore + ".sheets";
@@ -252,7 +253,8 @@ bool EJSaveData::OpenAndLock(std::string* error) {
         Debug::LogWarning("another run is using the data folder " + folder + "; waiting until it ends");
     });
     if (!folderLock_->held())
-        return fail(folderLock_->error() + "; without it another run on the data folder could overwrite what this one saves");
+        return fail(folderLock_->error() +
+                    "; without it another run on the data folder could overwrite what this one saves");
     // Left by a run that ended while it saved the preferences (only this, under the lock, saves them).
     if (!engine::Prefs::file().empty()) engine::DataFile::RemoveLeftoverTemporaries(engine::Prefs::file());
     std::string keyError;

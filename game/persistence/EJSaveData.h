@@ -204,7 +204,7 @@ private:
     std::string FilePath() const { return path_ + fileName_; }
     static void WarnNotARecord(std::string_view key);
 
-    std::string path_;      // ends in "/"
+    std::string path_;  // ends in "/"
     std::string fileName_;
     Serialization<std::string, std::string>::Map saveDictionary_;
     // Set when the file could not be read, or could not be moved aside when it did not decipher:

@@ -12,7 +12,8 @@ public:
     static constexpr int minBeatNoteCount = 10;  // fewest notes of a valid recorded sheet
 
     // By Game.Level index 0 to 4.
-    static constexpr std::array<std::string_view, 5> levelsJp = {"ファニー", "ノーマル", "ハード", "クレイジー", "オート"};
+    static constexpr std::array<std::string_view, 5> levelsJp = {"ファニー", "ノーマル", "ハード", "クレイジー",
+                                                                 "オート"};
     static constexpr std::array<std::string_view, 5> levelsEn = {"Funny", "Plain", "Hard", "Crazy", "Auto"};
     // By "gameDirectTap" 0 and 1.
     static constexpr std::array<std::string_view, 2> tapModesJp = {"どこでも", "直接"};

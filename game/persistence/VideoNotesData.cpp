@@ -78,7 +78,8 @@ VideoNotesData VideoNotesData::Load(std::string_view _vid) {
     }
     VideoNotesData record = std::move(*stored);
     if (TextUtil::IsNullOrWhiteSpace(record.vid)) Debug::Log("vnd.vid is null");
-    if (!TextUtil::IsNullOrWhiteSpace(record.csvNotes)) Debug::Log("csvNotes is not null " + record.title + " " + RecordCountText(record.csvNotes));
+    if (!TextUtil::IsNullOrWhiteSpace(record.csvNotes))
+        Debug::Log("csvNotes is not null " + record.title + " " + RecordCountText(record.csvNotes));
     record.csvNotes.clear();
     if (record.clearLevel <= 0) record.clearLevel = 1;
     if (TextUtil::IsNullOrWhiteSpace(record.vid) || record.vid != _vid) return record;

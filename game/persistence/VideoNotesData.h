@@ -25,11 +25,11 @@ struct VideoNotesData {
     std::string csvNotes;     // the sheet text; always empty inside the store for per-video records
     int bestScore = 0;        // 0 = no score yet
     int maxCombo = 0;
-    int grade = 0;            // ResultPoints.Grade
-    int plays = 0;            // finished plays that counted
+    int grade = 0;  // ResultPoints.Grade
+    int plays = 0;  // finished plays that counted
     bool fullCombo = false;
-    int clearLevel = 0;       // Game.Level; read as at least 1
-    std::string ugcBeatId;    // the community beat this record was made for
+    int clearLevel = 0;     // Game.Level; read as at least 1
+    std::string ugcBeatId;  // the community beat this record was made for
     // The records of the sheet file as Load read them (empty without a sheet), so that a play does
     // not read the text a second time. Not stored: the sheet file is csvNotes.
     std::vector<Note> loadedNotes;
@@ -69,7 +69,9 @@ struct VideoNotesData {
 
     // The sheet text (SheetText's reader and writer, under the record's names).
     static std::string GetCSVFromNotes(std::span<const Note> notes) { return SheetText::GetCSVFromNotes(notes); }
-    static std::optional<std::vector<Note>> GetNotesFromCSV(std::string_view csv) { return SheetText::GetNotesFromCSV(csv); }
+    static std::optional<std::vector<Note>> GetNotesFromCSV(std::string_view csv) {
+        return SheetText::GetNotesFromCSV(csv);
+    }
 
     template<class Self, class Visit>
     static void Fields(Self& self, Visit&& visit) {

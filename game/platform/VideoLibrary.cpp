@@ -51,7 +51,6 @@ std::optional<std::string> ContentId(const std::string& path) {
     return id;
 }
 
-
 // A local file opens and decodes its first picture in milliseconds; this bounds a stalled disk.
 constexpr double kProbeTimeoutSec = 10.0;
 // Copies in progress are named "<id>.<ext>.<random>.part".
@@ -122,7 +121,8 @@ bool CopyInto(const std::string& source, const fs::path& folder, const fs::path&
 
 std::string VideoLibrary::LibraryFolder() {
     const fs::path folder = engine::BuildSettings::GetString("videoLibraryFolder", "videos");
-    return folder.is_absolute() ? folder.string() : (fs::path(engine::Application::persistentDataPath()) / folder).string();
+    return folder.is_absolute() ? folder.string()
+                                : (fs::path(engine::Application::persistentDataPath()) / folder).string();
 }
 
 std::string VideoLibrary::BundledFolder() {
@@ -160,7 +160,8 @@ std::optional<StreamSources> VideoLibrary::Find(std::string_view videoID) {
     }
     for (const BundledVideo& video : Bundled()) {
         std::error_code ec;
-        if (video.id == videoID && fs::is_regular_file(video.file, ec)) return StreamSources{video.file, "", {}, "bundled"};
+        if (video.id == videoID && fs::is_regular_file(video.file, ec))
+            return StreamSources{video.file, "", {}, "bundled"};
     }
     return std::nullopt;
 }
@@ -193,7 +194,8 @@ std::optional<std::string> VideoLibrary::AddFile(const std::string& path, std::s
     fs::create_directories(folder, ec);
     RemoveInterruptedCopies(folder);
     std::string reason;
-    if (!CopyInto(path, folder, target, reason)) return fail("cannot copy " + path + " into " + folder.string() + ": " + reason);
+    if (!CopyInto(path, folder, target, reason))
+        return fail("cannot copy " + path + " into " + folder.string() + ": " + reason);
     engine::Debug::Log("video library: added " + path + " as " + *id);
     return id;
 }

@@ -60,8 +60,8 @@ void YoutubePlayer::Resolve(const std::string& watchUrl, bool play) {
     ytDlp_.Start(tool, watchUrl, timeout);  // answers in a later Update
 }
 
-void YoutubePlayer::OnResolved(const std::string& watchUrl, bool ok, const StreamSources& sources, const std::string& error,
-                               bool final) {
+void YoutubePlayer::OnResolved(const std::string& watchUrl, bool ok, const StreamSources& sources,
+                               const std::string& error, bool final) {
     resolveFailedFinally_ = !ok && final;
     if (!ok) {
         resolution_ = Resolution::Failed;
@@ -93,7 +93,8 @@ void YoutubePlayer::UseSources(const StreamSources& sources, bool play) {
     sound->url = sources.soundUrl;
     sound->httpHeaders = sources.httpHeaders;
     // With a sound stream of its own the picture plays silently on the sound's clock.
-    picture->audioOutputMode = separateSound() ? VideoPlayer::AudioOutputMode::None : VideoPlayer::AudioOutputMode::AudioSource;
+    picture->audioOutputMode =
+        separateSound() ? VideoPlayer::AudioOutputMode::None : VideoPlayer::AudioOutputMode::AudioSource;
     picture->SetMasterClock(separateSound() ? sound : nullptr);
     // The sound is prepared first and the picture after it (in Update), so a prepared picture
     // player means both are ready to start together.

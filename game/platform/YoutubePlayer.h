@@ -70,13 +70,13 @@ private:
     std::string watchUrl_;
     StreamSources sources_;
     Resolution resolution_ = Resolution::None;
-    std::string resolveError_;  // why the latest lookup failed
+    std::string resolveError_;           // why the latest lookup failed
     bool resolveFailedFinally_ = false;  // yt-dlp could not be started at all
     bool playWhenPrepared_ = false;
     bool pauseRequested_ = false;
-    bool pictureStopped_ = false;  // see StopPicture
-    float syncedSpeed_ = 1.0f;  // the speed both players had after the last frame
-    YtDlp ytDlp_;  // the run in flight while Resolving
+    bool pictureStopped_ = false;                 // see StopPicture
+    float syncedSpeed_ = 1.0f;                    // the speed both players had after the last frame
+    YtDlp ytDlp_;                                 // the run in flight while Resolving
     static inline std::set<std::string> logged_;  // video + reason pairs already logged
 };
 

@@ -113,7 +113,7 @@ YtDlp::Result YtDlp::Outcome() const {
         // "-J" prints "null" on failure: the exit code decides.
         const std::string line = LastErrorLine(child_.errorOutput());
         const std::string how = child_.signal() != 0 ? "signal " + std::to_string(child_.signal())
-                                                      : "exit " + std::to_string(child_.exitCode());
+                                                     : "exit " + std::to_string(child_.exitCode());
         result.error = toolPath_ + " failed (" + how + ")" + (line.empty() ? "" : ": " + line);
         return result;
     }

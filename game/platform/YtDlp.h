@@ -19,7 +19,7 @@ public:
     struct Result {
         bool ok = false;
         StreamSources sources;
-        std::string error;  // why not: the tool's own ERROR line when it gave one
+        std::string error;       // why not: the tool's own ERROR line when it gave one
         bool cannotRun = false;  // the tool could not be started at all: asking again cannot help
     };
 

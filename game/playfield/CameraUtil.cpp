@@ -29,8 +29,8 @@ Rect CameraUtil::calc_aspect(float width, float height, float& res_scale) {
 
 void CameraUtil::Start() {
     if (!fixedCameras.empty()) {
-        const Rect rect = calc_aspect(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()),
-                                      resolutionScale);
+        const Rect rect =
+            calc_aspect(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()), resolutionScale);
         for (Camera* camera : fixedCameras)
             if (camera) camera->rect = rect;
     }

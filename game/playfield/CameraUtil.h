@@ -19,12 +19,12 @@ public:
 
     static inline float resolutionScale = -1;
     static inline CameraUtil* I = nullptr;
-    static inline Camera* main = nullptr;            // also the camera of the session's touch queries (MultiTouch)
-    static inline Vector3 p;                          // base position
-    static inline Quaternion q;                       // base rotation
-    static inline Vector3 pOffset;                    // decays to zero
-    static inline Quaternion qOffset;                 // decays to identity
-    static inline float offsetRecover = 0.03125f;     // share of the offsets removed per frame
+    static inline Camera* main = nullptr;          // also the camera of the session's touch queries (MultiTouch)
+    static inline Vector3 p;                       // base position
+    static inline Quaternion q;                    // base rotation
+    static inline Vector3 pOffset;                 // decays to zero
+    static inline Quaternion qOffset;              // decays to identity
+    static inline float offsetRecover = 0.03125f;  // share of the offsets removed per frame
 
     float shakePower = 0;   // degrees
     float shakeDamper = 0;  // removed per frame

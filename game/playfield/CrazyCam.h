@@ -17,9 +17,9 @@ public:
     float screwRange = 0;  // largest quick roll, degrees
     float angleRange = 0;  // largest slow roll, degrees
     float sourceSec = 0;
-    float sourceRZ = 0;    // roll at the start, degrees
+    float sourceRZ = 0;  // roll at the start, degrees
     float targetSec = 0;
-    float targetDZ = 0;    // change of roll over the move, degrees
+    float targetDZ = 0;      // change of roll over the move, degrees
     int playNotesIndex = 0;  // walks the sheet to find pauses between notes
     GMXNotes* gmxNotes = nullptr;
     std::vector<Note> camNotes;  // the sheet's Camera entries, read by the recorder to save them

@@ -16,7 +16,8 @@ void CrazyGrid::Initialize(GMXNotes* notes, const NoteArray& sheet) {
     rand.emplace(Game::GetVidHashKey());
     for (size_t type = 0; type < grids.size(); ++type) {
         GameObject* base = notes->gmxGridBases[type];
-        for (size_t i = 0; i < grids[type].size(); ++i) grids[type][i] = base->transform()->GetChild(static_cast<int>(i));
+        for (size_t i = 0; i < grids[type].size(); ++i)
+            grids[type][i] = base->transform()->GetChild(static_cast<int>(i));
     }
     if (notes->mode() == Game::Mode::AutoGenerate) {
         const int level = ExMath::Clamp(static_cast<int>(notes->level()), 0, 3);

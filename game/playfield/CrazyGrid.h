@@ -16,7 +16,8 @@ class CrazyGrid : public GameBehaviour {
 public:
     using GridType = GMXNotes::GridType;
     // The start shape by level: Easy Circle, Normal Square, Hard Ni, Crazy Mtx4x3.
-    static constexpr std::array<GridType, 4> levelGrid = {GridType::Circle, GridType::Square, GridType::Ni, GridType::Mtx4x3};
+    static constexpr std::array<GridType, 4> levelGrid = {GridType::Circle, GridType::Square, GridType::Ni,
+                                                          GridType::Mtx4x3};
 
     std::optional<Rand> rand;
     std::array<std::array<Transform*, GMXNotes::gmxGridCount>, GMXNotes::gmxGridCount> grids{};  // [type][cell]

@@ -8,13 +8,13 @@ namespace korvane {
 // seeded by the system. Never use it for anything that must play the same way twice (that is Rand).
 class ExRand {
 public:
-    static float FU();                       // 0 to 1 inclusive
-    static float FS();                       // -1 to 1 inclusive
-    static int I(int min, int max);          // min to max - 1; min when max <= min
-    static float F(float min, float max);    // (max - min) * FU() + min
-    static engine::Vector3 UV3();            // uniform on the unit sphere
-    static engine::Vector3 V3();             // uniform inside the unit ball
-    static engine::Vector2 V2();             // uniform inside the unit circle
+    static float FU();                     // 0 to 1 inclusive
+    static float FS();                     // -1 to 1 inclusive
+    static int I(int min, int max);        // min to max - 1; min when max <= min
+    static float F(float min, float max);  // (max - min) * FU() + min
+    static engine::Vector3 UV3();          // uniform on the unit sphere
+    static engine::Vector3 V3();           // uniform inside the unit ball
+    static engine::Vector2 V2();           // uniform inside the unit circle
 };
 
 }  // namespace korvane

@@ -13,7 +13,8 @@ void GMXNoteFall::UpdateFallP(float dt) {
     if (dt < -0.5f) {
         UpdateFallP(dt, (dt + 0.5f) * (s * -0.5f));
     } else if (dt < -0.3f) {
-        UpdateFallP(dt, std::fabs(static_cast<float>(std::sin(static_cast<double>((dt + 0.5f) * Mathf::PI * 5.0f)))) * 0.5f);
+        UpdateFallP(
+            dt, std::fabs(static_cast<float>(std::sin(static_cast<double>((dt + 0.5f) * Mathf::PI * 5.0f)))) * 0.5f);
     } else if (dt < 0) {
         UpdateFallP(dt, 0);
     } else {

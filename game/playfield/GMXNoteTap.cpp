@@ -74,9 +74,7 @@ void GMXNoteTap::Init(GMXNotes* notes, Note::Type typ, float sec, Vector2Int xy,
     shadow.transform()->SetPositionAndRotation({cell.x, floorY(), cell.z}, Quaternion::Euler(90, 0, 0));
 }
 
-GameNotes& GMXNoteTap::SessionNotes() const {
-    return Game::I && Game::I->gameNotes ? *Game::I->gameNotes : *gmxNotes;
-}
+GameNotes& GMXNoteTap::SessionNotes() const { return Game::I && Game::I->gameNotes ? *Game::I->gameNotes : *gmxNotes; }
 
 float GMXNoteTap::floorY() const { return gmxNotes->gmxFloor->position().y + 0.2f; }
 

@@ -128,7 +128,7 @@ protected:
     GameNotes& SessionNotes() const;
 
     // Instantiates the kind's template and sets the note up on its path before it is first drawn.
-    template <class T>
+    template<class T>
     static T* Make(std::string_view templateName, GMXNotes* notes, float sec, Vector2Int xy, float speedCo) {
         T* note = Templates::Instantiate(templateName)->GetComponent<T>();
         if (!note) throw std::logic_error("the template " + std::string(templateName) + " has no note of its kind");

@@ -42,7 +42,8 @@ void GMXNoteTrace::Awake() {
     lineRender = FindChild<LineRenderer>(lineName);
     shadowRender = FindChild<LineRenderer>(shadowLineName);
     touchGuideRender = FindChild<LineRenderer>(touchGuideName);
-    if (!lineRender || !shadowRender || !touchGuideRender) throw std::logic_error("the trace template lacks one of its lines");
+    if (!lineRender || !shadowRender || !touchGuideRender)
+        throw std::logic_error("the trace template lacks one of its lines");
     lineColors_ = {lineRender->startColor, lineRender->endColor};
     shadowColors_ = {shadowRender->startColor, shadowRender->endColor};
 }

@@ -29,11 +29,11 @@ public:
     LineRenderer* shadowRender = nullptr;      // its shadow on the floor
     LineRenderer* touchGuideRender = nullptr;  // the touch guide on the grid plane
 
-    NoteArray notes;    // the sheet the run lives in
-    int headIndex = 0;  // sheet index of the first entry
-    int tailIndex = 0;  // sheet index of the last entry
-    int lineCount = 0;  // entries in the run
-    float period = 0;   // seconds from the head's time to the tail's time
+    NoteArray notes;                    // the sheet the run lives in
+    int headIndex = 0;                  // sheet index of the first entry
+    int tailIndex = 0;                  // sheet index of the last entry
+    int lineCount = 0;                  // entries in the run
+    float period = 0;                   // seconds from the head's time to the tail's time
     std::vector<Vector3> linePs;        // from the tail (0) to the head (lineCount - 1)
     std::vector<Vector3> shadowPs;      // same order
     std::vector<Vector3> touchGuidePs;  // from the cross point on

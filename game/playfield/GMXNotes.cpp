@@ -232,8 +232,8 @@ void GMXNotes::CreateNoteObjTrace() {
 
 void GMXNotes::CrazyCreateNoteObjTap(float noteTime, Vector2Int xy) {
     const int i = notesIndex;
-    if (level_ == Game::Level::Crazy && NoteAt(i + 1).type == Note::Type::Tap && NoteAt(i + 2).type == Note::Type::Tap &&
-        (xy.y == 0 || xy.x == 0 || xy.x == 3)) {
+    if (level_ == Game::Level::Crazy && NoteAt(i + 1).type == Note::Type::Tap &&
+        NoteAt(i + 2).type == Note::Type::Tap && (xy.y == 0 || xy.x == 0 || xy.x == 3)) {
         // In 64 bits: a downloaded sheet's times can be far enough apart to overflow an int, and the
         // differences of real times are the same numbers either way.
         const int64_t t0 = NoteAt(i).msec;
@@ -248,7 +248,8 @@ void GMXNotes::CrazyCreateNoteObjTap(float noteTime, Vector2Int xy) {
                 constexpr std::array<float, 3> co = {1.25f, 1.0f, 0.75f};
                 for (int k = 0; k < 3; ++k) {
                     const float sk = ExMath::MsToSec(NoteAt(i + k).msec);
-                    Store(i + k, GMXNoteTap::CreateSerial(this, sk, xy, v / (sk - now) / noteSpeed * co[static_cast<size_t>(k)]));
+                    Store(i + k, GMXNoteTap::CreateSerial(this, sk, xy,
+                                                          v / (sk - now) / noteSpeed * co[static_cast<size_t>(k)]));
                 }
                 notesIndex = i + 3;
                 return;
@@ -269,8 +270,9 @@ void GMXNotes::CrazyCreateNoteObjTap(float noteTime, Vector2Int xy) {
             else note = GMXNoteTap::Create(this, noteTime, xy);
             break;
         case 5:
-            note = xy.y == 1 ? GMXNoteTap::Create(this, noteTime, xy)
-                             : static_cast<GMXNoteTap*>(GMXNoteShift::CreateShift(this, noteTime, xy, rand->boolean(0.5f)));
+            note = xy.y == 1
+                       ? GMXNoteTap::Create(this, noteTime, xy)
+                       : static_cast<GMXNoteTap*>(GMXNoteShift::CreateShift(this, noteTime, xy, rand->boolean(0.5f)));
             break;
         case 6: note = GMXNoteAccel::CreateAccel(this, noteTime, xy); break;
         default: note = GMXNoteTap::Create(this, noteTime, xy); break;
@@ -309,7 +311,8 @@ void GMXNotes::CheckTap() {
         if (!note || now - ExMath::MsToSec(NoteAt(i).msec) < -0.16666667f) continue;
         GMXNoteTrace* trace = AsTrace(note);
         // Once pressed, a trace takes no more presses from the list.
-        const bool press = (!trace || !trace->pressed()) && FindPopPressList(GetGridIndex(note->ixy()), screenTouchableRadius);
+        const bool press =
+            (!trace || !trace->pressed()) && FindPopPressList(GetGridIndex(note->ixy()), screenTouchableRadius);
         if (trace) trace->CheckGridTap(press);
         else if (note->CheckGridTap(press)) ClearSlot(i);
     }
@@ -320,8 +323,8 @@ void GMXNotes::PreparePressList() {
     for (const Touch& touch : Input::touches())
         if (touch.phase == TouchPhase::Began) pressList.push_back(touch.position);
     const Vector3 right = CameraUtil::main ? CameraUtil::main->transform()->right() : Vector3::right;
-    screenTouchableRadius =
-        Vector2::Distance(MultiTouch::WorldToScreen(Vector3::zero), MultiTouch::WorldToScreen(right * GMXNoteTap::touchableSizeR));
+    screenTouchableRadius = Vector2::Distance(MultiTouch::WorldToScreen(Vector3::zero),
+                                              MultiTouch::WorldToScreen(right * GMXNoteTap::touchableSizeR));
 }
 
 bool GMXNotes::FindPopPressList(int gridIndex, float r) {

@@ -29,8 +29,19 @@ class GMXNotes : public GameNotes {
 public:
     // The twelve arrangements of the cells; their positions are scene data.
     enum class GridType : int32_t {
-        Mtx4x3 = 0, Square = 1, Circle = 2, Ameba = 3, UD = 4, RL = 5,
-        Ni = 6, Island = 7, Smile = 8, Scared = 9, Angry = 10, M525 = 11, Total = 12,
+        Mtx4x3 = 0,
+        Square = 1,
+        Circle = 2,
+        Ameba = 3,
+        UD = 4,
+        RL = 5,
+        Ni = 6,
+        Island = 7,
+        Smile = 8,
+        Scared = 9,
+        Angry = 10,
+        M525 = 11,
+        Total = 12,
     };
 
     static constexpr int gmxWLanes = 4;
@@ -47,10 +58,10 @@ public:
     static constexpr std::array<float, 4> speedBeats = {80, 80, 120, 160};
 
     // Scene objects.
-    std::array<Transform*, gmxGridCount> gmxGrid{};               // the cells, by grid index
-    std::array<GameObject*, gmxGridCount> gmxGridBases{};         // by GridType: 12 children = cell positions
-    std::array<Transform*, gmxGridCount> gmxCameraBases{};        // by GridType: camera placement
-    Transform* gmxFloor = nullptr;                                // shadows lie 0.2 above it
+    std::array<Transform*, gmxGridCount> gmxGrid{};         // the cells, by grid index
+    std::array<GameObject*, gmxGridCount> gmxGridBases{};   // by GridType: 12 children = cell positions
+    std::array<Transform*, gmxGridCount> gmxCameraBases{};  // by GridType: camera placement
+    Transform* gmxFloor = nullptr;                          // shadows lie 0.2 above it
     GMXGround* gmxGround = nullptr;
     CrazyGrid* crazyGrid = nullptr;
     CrazyCam* crazyCam = nullptr;
@@ -59,9 +70,9 @@ public:
     float noteSpeed = speedLevel[0];
     // Slot i holds the live note made for sheet entry i.
     std::vector<Ref<GMXNoteTap>> noteObjects;
-    std::optional<Rand> rand;  // note variants, seeded with the video's hash
-    int playNotesIndex = 0;    // lowest slot that may still hold a note waiting for judgement
-    std::vector<Vector2> pressList;  // screen positions of this frame's new touches (direct tap)
+    std::optional<Rand> rand;         // note variants, seeded with the video's hash
+    int playNotesIndex = 0;           // lowest slot that may still hold a note waiting for judgement
+    std::vector<Vector2> pressList;   // screen positions of this frame's new touches (direct tap)
     float screenTouchableRadius = 0;  // pixels
 
     void Initialize(std::optional<std::vector<Note>> sheet, std::function<void()> _actionFinish) override;

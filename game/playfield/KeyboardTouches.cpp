@@ -37,8 +37,7 @@ bool KeyboardTouches::IsTouchKey(KeyCode key) {
             return false;
         case KeyCode::Return:  // Alt+Enter is fullscreen too
             return !Input::GetKey(KeyCode::LeftAlt) && !Input::GetKey(KeyCode::RightAlt);
-        default:
-            return true;
+        default: return true;
     }
 }
 
@@ -54,7 +53,8 @@ void KeyboardTouches::OnDestroy() {
 
 Vector2 KeyboardTouches::TouchPoint(KeyCode key) const {
     if (gmxNotes && gmxNotes->directTap() && !gmxNotes->noteObjects.empty()) {
-        if (std::optional<int> cell = CellOfKey(key)) return MultiTouch::WorldToScreen(gmxNotes->GMXGrid(*cell)->position());
+        if (std::optional<int> cell = CellOfKey(key))
+            return MultiTouch::WorldToScreen(gmxNotes->GMXGrid(*cell)->position());
     }
     return {Screen::width() * 0.5f, Screen::height() * 0.5f};
 }
@@ -81,7 +81,8 @@ void KeyboardTouches::AddBridgeTouches(std::vector<Touch>& touches) const {
         Touch t;
         t.fingerId = firstBridgeId + i;
         t.phase = TouchPhase::Stationary;
-        t.position = MultiTouch::WorldToScreen(Vector3::Lerp(from, to, static_cast<float>(i) / static_cast<float>(steps)));
+        t.position =
+            MultiTouch::WorldToScreen(Vector3::Lerp(from, to, static_cast<float>(i) / static_cast<float>(steps)));
         touches.push_back(t);
     }
 }
@@ -100,7 +101,9 @@ void KeyboardTouches::AddKeyTouches() {
         t.deltaPosition = at - h.position;
         t.position = h.position = at;
         h.ended = !Input::GetKey(h.key);
-        t.phase = h.ended ? TouchPhase::Ended : t.deltaPosition == Vector2::zero ? TouchPhase::Stationary : TouchPhase::Moved;
+        t.phase = h.ended                            ? TouchPhase::Ended
+                  : t.deltaPosition == Vector2::zero ? TouchPhase::Stationary
+                                                     : TouchPhase::Moved;
         touches.push_back(t);
     }
     AddBridgeTouches(touches);

@@ -23,9 +23,9 @@ class GMXNotes;
 // fullscreen keys) never touch.
 class KeyboardTouches : public Behaviour {
 public:
-    static constexpr int firstFingerId = 1000;   // above any real finger id
-    static constexpr int firstBridgeId = 2000;   // the held way between two cell keys
-    static constexpr float bridgeStep = 2.0f;    // world units between its points, under a hold's reach
+    static constexpr int firstFingerId = 1000;  // above any real finger id
+    static constexpr int firstBridgeId = 2000;  // the held way between two cell keys
+    static constexpr float bridgeStep = 2.0f;   // world units between its points, under a hold's reach
 
     GMXNotes* gmxNotes = nullptr;  // the cells of direct-tap mode
 

@@ -65,8 +65,8 @@ GameObject* BuildNoteParts(const std::string& name, Transform* parent, Color tin
     static const auto additive = Material::Create(Color::white, BlendMode::Additive);
     GameObject* root = GameObject::Create(name, parent);
     root->tag = "Note";
-    auto part = [&](std::string_view partName, std::shared_ptr<Sprite> sprite, Color c, std::shared_ptr<Material> material,
-                    int order) {
+    auto part = [&](std::string_view partName, std::shared_ptr<Sprite> sprite, Color c,
+                    std::shared_ptr<Material> material, int order) {
         GameObject* go = GameObject::Create(std::string(partName), root->transform());
         auto* renderer = go->AddComponent<SpriteRenderer>();
         renderer->sprite = std::move(sprite);
@@ -76,8 +76,8 @@ GameObject* BuildNoteParts(const std::string& name, Transform* parent, Color tin
     };
     part(GMXNoteTap::shadowName, PlayfieldSprites::Sized(PlayfieldSprites::SoftDisc(), data.noteSize * 1.3f),
          data.shadowColor, nullptr, DrawOrder::shadow);
-    part(GMXNoteTap::gridEffect2Name, PlayfieldSprites::Sized(PlayfieldSprites::CellFill(), data.cellSize), tint, additive,
-         DrawOrder::cellHighlight);
+    part(GMXNoteTap::gridEffect2Name, PlayfieldSprites::Sized(PlayfieldSprites::CellFill(), data.cellSize), tint,
+         additive, DrawOrder::cellHighlight);
     part(GMXNoteTap::gridEffectName, PlayfieldSprites::Sized(PlayfieldSprites::GlowRing(), data.cellSize * 0.72f), tint,
          additive, DrawOrder::cellRing);
     part(GMXNoteTap::spriteName, PlayfieldSprites::Sized(PlayfieldSprites::NoteOrb(), data.noteSize), tint, nullptr,
@@ -94,7 +94,7 @@ Color TintOf(const std::string& name) {
 }
 
 // The kinds of note the playfield makes, by template name.
-template <class T>
+template<class T>
 void RegisterNote(const std::string& name) {
     Templates::Register(name, [name](Transform* parent) {
         GameObject* root = BuildNoteParts(name, parent, TintOf(name));
@@ -174,7 +174,8 @@ void RegisterEffects() {
         GameObject* go = GameObject::Create("EFPrismFlash", parent);
         go->AddComponent<MeshFilter>();
         auto* renderer = go->AddComponent<MeshRenderer>();
-        renderer->material = Material::Create(Color(0.55f, 1, 1, 0.9f), BlendMode::Additive, PlayfieldSprites::SoftBand());
+        renderer->material =
+            Material::Create(Color(0.55f, 1, 1, 0.9f), BlendMode::Additive, PlayfieldSprites::SoftBand());
         renderer->sortingOrder = DrawOrder::effects;
         go->AddComponent<EFPrismFlash>();
         return go;

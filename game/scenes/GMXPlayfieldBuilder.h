@@ -37,7 +37,7 @@ public:
         EvalText* evalText = nullptr;
         GMXGround* ground = nullptr;
         KeyboardTouches* keyboard = nullptr;
-        Canvas* hud = nullptr;              // the canvas the HUD layouts go on
+        Canvas* hud = nullptr;               // the canvas the HUD layouts go on
         LayoutRoot* playfieldHud = nullptr;  // the "PlayGMXHud" layout
     };
 

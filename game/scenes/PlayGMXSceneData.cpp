@@ -52,7 +52,8 @@ PlayGMXSceneData PlayGMXSceneData::Load(const std::string& path) {
                 Fail(path, "grid " + std::to_string(type) + " must be " +
                                std::string(GMXNotes::GridTypeName(static_cast<GMXNotes::GridType>(type))));
             const json& cells = g.at("cells");
-            if (!cells.is_array() || cells.size() != GMXNotes::gmxGridCount) Fail(path, grid.name + " needs twelve cells");
+            if (!cells.is_array() || cells.size() != GMXNotes::gmxGridCount)
+                Fail(path, grid.name + " needs twelve cells");
             for (size_t i = 0; i < cells.size(); ++i) grid.cells[i] = Vec3(cells[i], path, grid.name + " cell");
             const json& camera = g.at("camera");
             grid.cameraPosition = {camera.at("position").at(0).get<float>(), camera.at("position").at(1).get<float>()};

@@ -63,7 +63,9 @@ RawImageVideoScreen* BuildVideoScreen(Camera* camera) {
 // The scene that PlayGameScene::Load opens for the saved game type.
 static_assert(PlaySceneBuilder::sceneName == Game::playGameScenes[static_cast<size_t>(Game::Type::GMX)]);
 
-void PlaySceneBuilder::Register() { SceneManager::Register(std::string(sceneName), [] { Build(); }); }
+void PlaySceneBuilder::Register() {
+    SceneManager::Register(std::string(sceneName), [] { Build(); });
+}
 
 void PlaySceneBuilder::Build() {
     // The clock first, so that its Update runs before every reader's in each frame.
@@ -90,7 +92,9 @@ void PlaySceneBuilder::Build() {
     scene->loadingPanel = loading;
     scene->pausePanel = pauseObject->GetComponent<PausePanel>();
     game->scene = scene;
-    PlayGameScene::loadHub = [](bool showPlayModePanel, Game::Mode mode) { SearchWebScene::Load(showPlayModePanel, mode); };
+    PlayGameScene::loadHub = [](bool showPlayModePanel, Game::Mode mode) {
+        SearchWebScene::Load(showPlayModePanel, mode);
+    };
 
     auto* holder = tubeObject->AddComponent<PlayClockHolder>();
     holder->clock = std::make_unique<TubePlayClock>(tube);

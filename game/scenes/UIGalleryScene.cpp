@@ -153,8 +153,9 @@ std::shared_ptr<Mesh> ColouredCube() {
     auto mesh = std::make_shared<Mesh>();
     mesh->SetBuilder([](Mesh& m) {
         const Color faces[6] = {{0.95f, 0.36f, 0.36f, 1}, {0.36f, 0.8f, 0.5f, 1}, {0.3f, 0.55f, 1, 1},
-                                {1, 0.75f, 0.3f, 1},     {0.75f, 0.45f, 1, 1},   {0.3f, 0.85f, 0.9f, 1}};
-        const Vector3 normals[6] = {Vector3::right, Vector3::left, Vector3::up, Vector3::down, Vector3::forward, Vector3::back};
+                                {1, 0.75f, 0.3f, 1},      {0.75f, 0.45f, 1, 1},   {0.3f, 0.85f, 0.9f, 1}};
+        const Vector3 normals[6] = {Vector3::right, Vector3::left,    Vector3::up,
+                                    Vector3::down,  Vector3::forward, Vector3::back};
         for (int f = 0; f < 6; ++f) {
             const Vector3 n = normals[f];
             const Vector3 u = std::abs(n.y) > 0.5f ? Vector3::right : Vector3::up;
@@ -216,7 +217,8 @@ void BuildScene() {
 
     GameObject* zigzag = GameObject::Create("lineZigzag");
     auto* line = zigzag->AddComponent<LineRenderer>();
-    const std::vector<Vector3> points = {{-1.9f, 1.6f, 0}, {-1.2f, 2.4f, 0}, {-0.5f, 1.6f, 0}, {0.2f, 2.4f, 0}, {0.9f, 1.6f, 0}};
+    const std::vector<Vector3> points = {
+        {-1.9f, 1.6f, 0}, {-1.2f, 2.4f, 0}, {-0.5f, 1.6f, 0}, {0.2f, 2.4f, 0}, {0.9f, 1.6f, 0}};
     line->SetPositions(points);
     line->SetWidth(0.09f);
     line->startColor = Color(0.3f, 0.6f, 1, 1);
@@ -236,7 +238,8 @@ void BuildScene() {
     std::vector<Vector3> circle;
     for (int i = 0; i < 48; ++i) {
         const double a = double(i) / 48.0 * 6.283185307179586;
-        circle.push_back({2.0f + 1.25f * float(std::cos(a)), 2.6f + 0.45f * float(std::sin(a)), 0.3f * float(std::sin(a))});
+        circle.push_back(
+            {2.0f + 1.25f * float(std::cos(a)), 2.6f + 0.45f * float(std::sin(a)), 0.3f * float(std::sin(a))});
     }
     ring->SetPositions(circle);
     ring->SetWidth(0.04f);

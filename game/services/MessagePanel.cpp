@@ -67,10 +67,8 @@ bool MessagePanel::twoButtons() const { return btnOk->gameObject()->activeSelf()
 void MessagePanel::Update() {
     if (closing_ || !DialogStack::IsTop(this)) return;
     if (DialogStack::TakeKey(KeyCode::Return)) {
-        if (twoButtons())
-            OnOk();
-        else
-            OnAction();
+        if (twoButtons()) OnOk();
+        else OnAction();
     } else if (twoButtons() && DialogStack::TakeKey(KeyCode::Escape)) {
         OnNo();
     }

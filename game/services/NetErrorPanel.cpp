@@ -18,9 +18,7 @@ void NetErrorPanel::Register() {
         .Action("OnClose", &NetErrorPanel::OnClose);
 }
 
-bool NetErrorPanel::IsOnline() {
-    return Application::internetReachability() != NetworkReachability::NotReachable;
-}
+bool NetErrorPanel::IsOnline() { return Application::internetReachability() != NetworkReachability::NotReachable; }
 
 bool NetErrorPanel::CheckNet(NetOkCallback callback) {
     if (IsOnline()) {
@@ -50,10 +48,8 @@ void NetErrorPanel::OnDestroy() { DialogStack::Remove(this); }
 
 void NetErrorPanel::Update() {
     if (closing_ || !DialogStack::IsTop(this)) return;
-    if (DialogStack::TakeKey(KeyCode::Return))
-        OnNext();
-    else if (DialogStack::TakeKey(KeyCode::Escape))
-        OnClose();
+    if (DialogStack::TakeKey(KeyCode::Return)) OnNext();
+    else if (DialogStack::TakeKey(KeyCode::Escape)) OnClose();
 }
 
 void NetErrorPanel::OnNext() {

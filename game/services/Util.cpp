@@ -51,9 +51,15 @@ std::string Util::HtmlDecode(std::string_view text) { return engine::TextUtil::R
 float Util::PosX(const Transform* t) { return t->position().x; }
 float Util::PosY(const Transform* t) { return t->position().y; }
 float Util::PosZ(const Transform* t) { return t->position().z; }
-void Util::SetPosX(Transform* t, float x) { SetComponent(t, &Transform::position, &Transform::SetPosition, &Vector3::x, x); }
-void Util::SetPosY(Transform* t, float y) { SetComponent(t, &Transform::position, &Transform::SetPosition, &Vector3::y, y); }
-void Util::SetPosZ(Transform* t, float z) { SetComponent(t, &Transform::position, &Transform::SetPosition, &Vector3::z, z); }
+void Util::SetPosX(Transform* t, float x) {
+    SetComponent(t, &Transform::position, &Transform::SetPosition, &Vector3::x, x);
+}
+void Util::SetPosY(Transform* t, float y) {
+    SetComponent(t, &Transform::position, &Transform::SetPosition, &Vector3::y, y);
+}
+void Util::SetPosZ(Transform* t, float z) {
+    SetComponent(t, &Transform::position, &Transform::SetPosition, &Vector3::z, z);
+}
 
 float Util::LocalPosX(const Transform* t) { return t->localPosition().x; }
 float Util::LocalPosY(const Transform* t) { return t->localPosition().y; }
@@ -71,8 +77,14 @@ void Util::SetLocalPosZ(Transform* t, float z) {
 float Util::ScaleX(const Transform* t) { return t->localScale().x; }
 float Util::ScaleY(const Transform* t) { return t->localScale().y; }
 float Util::ScaleZ(const Transform* t) { return t->localScale().z; }
-void Util::SetScaleX(Transform* t, float x) { SetComponent(t, &Transform::localScale, &Transform::SetLocalScale, &Vector3::x, x); }
-void Util::SetScaleY(Transform* t, float y) { SetComponent(t, &Transform::localScale, &Transform::SetLocalScale, &Vector3::y, y); }
-void Util::SetScaleZ(Transform* t, float z) { SetComponent(t, &Transform::localScale, &Transform::SetLocalScale, &Vector3::z, z); }
+void Util::SetScaleX(Transform* t, float x) {
+    SetComponent(t, &Transform::localScale, &Transform::SetLocalScale, &Vector3::x, x);
+}
+void Util::SetScaleY(Transform* t, float y) {
+    SetComponent(t, &Transform::localScale, &Transform::SetLocalScale, &Vector3::y, y);
+}
+void Util::SetScaleZ(Transform* t, float z) {
+    SetComponent(t, &Transform::localScale, &Transform::SetLocalScale, &Vector3::z, z);
+}
 
 }  // namespace korvane

@@ -52,7 +52,8 @@ void FeverGauge::Update() {
     // Four blinks per second when low.
     if (backImage) backImage->color.a = average_ < 0.25f ? Fraction(std::fabs(sec * -4.0f)) : 0.5f;
     // A blue-to-cyan shimmer twice per second in fever.
-    if (fillImage) fillImage->color = feverRate_ > 0 ? Color(0, Mathf::Clamp01(Fraction(2.0f * sec)), 1, 1) : Color::cyan;
+    if (fillImage)
+        fillImage->color = feverRate_ > 0 ? Color(0, Mathf::Clamp01(Fraction(2.0f * sec)), 1, 1) : Color::cyan;
 }
 
 }  // namespace korvane

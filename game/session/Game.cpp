@@ -1,8 +1,8 @@
 #include "game/session/Game.h"
 
+#include <algorithm>
 #include "engine/core/NumberText.h"
 #include "engine/core/TextUtil.h"
-#include <algorithm>
 
 #include "engine/ui/LayoutRoot.h"
 #include "engine/ui/Slider.h"
@@ -12,7 +12,6 @@
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
 #include "game/services/JpEnTextSet.h"
-#include "game/sheet/SheetText.h"
 #include "game/services/Util.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/GameBehaviour.h"
@@ -20,6 +19,7 @@
 #include "game/session/GameOverPanel.h"
 #include "game/session/ResultPanel.h"
 #include "game/session/UIExButtonState.h"
+#include "game/sheet/SheetText.h"
 #include "game/video/TubePlayer.h"
 #include "game/video/YoutubeUrl.h"
 
@@ -146,7 +146,8 @@ void Game::StartPlay() {
         case Mode::EditPlay:
             writeAutoPlay(0);
             caption(Mode::EditPlay);
-            gameNotes->Initialize(SheetText::GetNotesFromCSV(VideoNotesData::LoadEdit().csvNotes), [this] { SetFinish(); });
+            gameNotes->Initialize(SheetText::GetNotesFromCSV(VideoNotesData::LoadEdit().csvNotes),
+                                  [this] { SetFinish(); });
             resultPoints.emplace();
             playVideo(false);
             return;

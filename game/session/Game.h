@@ -1,10 +1,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <functional>
 #include <vector>
 
 #include "game/Engine.h"
@@ -33,7 +33,15 @@ class UIExButtonState;
 class Game : public Behaviour {
 public:
     enum class Type : int32_t { GDV = 0, GMX = 1, Total = 2 };
-    enum class Mode : int32_t { None = 0, AutoGenerate = 1, UGCBeat = 2, EditPlay = 3, Edit = 4, EditStep = 5, Total = 6 };
+    enum class Mode : int32_t {
+        None = 0,
+        AutoGenerate = 1,
+        UGCBeat = 2,
+        EditPlay = 3,
+        Edit = 4,
+        EditStep = 5,
+        Total = 6
+    };
     enum class Level : int32_t { Easy = 0, Normal = 1, Hard = 2, Crazy = 3, Total = 4 };
     enum class UserBeatSpeed : int32_t { s1 = 1, s2 = 2, s3 = 3, Max = 3, Total = 4 };
 
@@ -49,16 +57,16 @@ public:
     // The layouts the play shows on (the session's HUD, the playfield's). Every element the Game
     // binds from them is optional, found in the first layout that has it: the editor scenes show fewer.
     std::vector<LayoutRoot*> huds;
-    Slider* tubeSlider = nullptr;              // "tubeSlider": progress bar, 0 to 1
-    Text* textRemainingTime = nullptr;         // "textRemainingTime"
-    Text* textProgressTime = nullptr;          // "textProgressTime": elapsed / total
-    Text* textLevel = nullptr;                 // "textLevel": level and tap-mode caption
-    JpEnTextSet* modeCaptions = nullptr;       // on "textLevel": the captions by mode, required with it
+    Slider* tubeSlider = nullptr;         // "tubeSlider": progress bar, 0 to 1
+    Text* textRemainingTime = nullptr;    // "textRemainingTime"
+    Text* textProgressTime = nullptr;     // "textProgressTime": elapsed / total
+    Text* textLevel = nullptr;            // "textLevel": level and tap-mode caption
+    JpEnTextSet* modeCaptions = nullptr;  // on "textLevel": the captions by mode, required with it
     GameNotes* gameNotes = nullptr;
     PlayGameScene* scene = nullptr;
-    FeverGauge* feverGauge = nullptr;  // "FeverGauge"
+    FeverGauge* feverGauge = nullptr;         // "FeverGauge"
     UIExButtonState* btnPlayTouch = nullptr;  // optional
-    Transform* uiRoot = nullptr;       // where the play-flow panels are made
+    Transform* uiRoot = nullptr;              // where the play-flow panels are made
     int remainingSec = -1;
     int progressSec = -1;
     int gameOverCount = 0;  // how often the gauge ran out in this play

@@ -58,7 +58,8 @@ void GameNotes::BoundSheet(std::vector<Note>& sheet) {
 const Note& GameNotes::NoteAt(int index) const {
     if (!notes || index < 0 || index >= static_cast<int>(notes->size())) return unfilled;
     const std::vector<Note>& sheet = *notes;
-    if (index < maxNoteCount - 1 || static_cast<int>(sheet.size()) <= maxNoteCount) return sheet[static_cast<size_t>(index)];
+    if (index < maxNoteCount - 1 || static_cast<int>(sheet.size()) <= maxNoteCount)
+        return sheet[static_cast<size_t>(index)];
     // The beat generator ends a sheet that fills the capacity itself, with a Terminate of its own time.
     if (sheet[maxNoteCount - 1].type == Note::Type::Terminate) return sheet[maxNoteCount - 1];
     boundTerminate_ = Note{};
@@ -83,8 +84,6 @@ void GameNotes::ReportPressOffset(float offsetSec, Note::Eval eval) {
     if (game && game->resultPoints) game->resultPoints->pressOffsets.push_back({offsetSec, eval});
 }
 
-void GameNotes::ContinueDestroyEvaluatedNotes() {
-    Debug::Log("ContinueDestroyEvaluatedNotes");
-}
+void GameNotes::ContinueDestroyEvaluatedNotes() { Debug::Log("ContinueDestroyEvaluatedNotes"); }
 
 }  // namespace korvane

@@ -24,9 +24,9 @@ public:
     Slider* slider = nullptr;
     Button* btnCancel = nullptr;
     Button* btnPlay = nullptr;
-    Button* btnPlay05 = nullptr;  // optional
-    Text* textFailure = nullptr;    // optional: why the video did not prepare, under the percentage
-    Text* textCannotPlay = nullptr; // optional: the video cannot be played at all
+    Button* btnPlay05 = nullptr;     // optional
+    Text* textFailure = nullptr;     // optional: why the video did not prepare, under the percentage
+    Text* textCannotPlay = nullptr;  // optional: the video cannot be played at all
     std::function<void()> actionOnCancel;
     std::function<void(float)> actionOnPlay;
 

@@ -19,9 +19,7 @@ bool MultiTouch::Check(bool press, Vector3 wp, float r) {
     return false;
 }
 
-Vector2 MultiTouch::WorldToScreen(Vector3 wp) {
-    return camera ? Vector2(camera->WorldToScreenPoint(wp)) : Vector2();
-}
+Vector2 MultiTouch::WorldToScreen(Vector3 wp) { return camera ? Vector2(camera->WorldToScreenPoint(wp)) : Vector2(); }
 
 Vector2 MultiTouch::ScreenToWorld(Vector2 sp) {
     if (!camera) return {};

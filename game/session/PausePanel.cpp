@@ -55,8 +55,8 @@ void PausePanel::OnExit() {
 }
 
 void PausePanel::UpdateAdjust(int deltaFrame) {
-    const int v = std::clamp(EJSaveData::GetInt(SaveKey::adjustFrame, 0) + deltaFrame, -adjustFrameLimit,
-                             adjustFrameLimit);
+    const int v =
+        std::clamp(EJSaveData::GetInt(SaveKey::adjustFrame, 0) + deltaFrame, -adjustFrameLimit, adjustFrameLimit);
     textPauseAdjustFrame->text = NumberText::FormatSigned(static_cast<long long>(v));
     EJSaveData::SetInt(SaveKey::adjustFrame, v);
     if (TubePlayer::I) TubePlayer::I->adjustFrame = v;  // the clock of this play, from this frame on

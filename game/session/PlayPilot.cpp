@@ -68,8 +68,7 @@ void PlayPilot::Watch() {
         // The play is over, but a result the game could not store is not a success.
         if (ResultPanel::I->saveFailed)
             End({Ending::ResultNotSaved, true, "the result of the play could not be stored in the data folder"});
-        else
-            End({Ending::Result, true, ""});
+        else End({Ending::Result, true, ""});
     } else if (GameOverPanel::IsOpen()) {
         if (gameOverSince_ < 0) gameOverSince_ = now;
         // Without a script nobody can continue: the play ends at its first game over.
@@ -85,9 +84,10 @@ void PlayPilot::Watch() {
         const float limitSec = RunLimitSec(lengthSec_, options_.speed, Game::I->gameOverCount);
         if (now - pressedAt_ > limitSec)
             End({Ending::Overran, false,
-                 "the play did not end: stopped after " + WholeSeconds(limitSec) + " s of " + (options_.headless ? "simulated" : "real") + " time (its length is " +
-                     WholeSeconds(lengthSec_) + " s at speed " + NumberText::FormatShortest(options_.speed) +
-                     ", plus " + WholeSeconds(overrunMarginSec) + " s)"});
+                 "the play did not end: stopped after " + WholeSeconds(limitSec) + " s of " +
+                     (options_.headless ? "simulated" : "real") + " time (its length is " + WholeSeconds(lengthSec_) +
+                     " s at speed " + NumberText::FormatShortest(options_.speed) + ", plus " +
+                     WholeSeconds(overrunMarginSec) + " s)"});
     }
 }
 
@@ -104,7 +104,8 @@ void PlayPilot::End(const Outcome& outcome) {
 float PlayPilot::RunLimitSec(float lengthSec, float speed, int gameOvers) {
     const float slow = speed > 0 ? speed : 1.0f;
     // A continued game over: the panel waits for the script, the video goes back, the countdown runs.
-    const float perGameOverSec = gameOverWaitSec + GetReadyPanel::countDownFrom - GameOverPanel::continueRewindSec / slow;
+    const float perGameOverSec =
+        gameOverWaitSec + GetReadyPanel::countDownFrom - GameOverPanel::continueRewindSec / slow;
     return lengthSec / slow + overrunMarginSec + static_cast<float>(std::max(gameOvers, 0)) * perGameOverSec;
 }
 

@@ -18,7 +18,7 @@ public:
         std::string vid;
         Game::Mode mode = Game::Mode::AutoGenerate;
         Game::Level level = Game::Level::Easy;
-        bool autoPlay = false;                     // notes played themselves: no results are kept
+        bool autoPlay = false;                      // notes played themselves: no results are kept
         std::optional<std::string> generatedSheet;  // the sheet text an analyze play made
     };
 

@@ -68,7 +68,7 @@ std::string PlayReport::ToJson() const {
         {"grade", finished ? GradeName(points.grade) : "-"},
         {"newRecord", newRecord},
     };
-    json["record"] = {{"bestScore", record.bestScore},   {"maxCombo", record.maxCombo},
+    json["record"] = {{"bestScore", record.bestScore},    {"maxCombo", record.maxCombo},
                       {"grade", GradeName(record.grade)}, {"plays", record.plays},
                       {"fullCombo", record.fullCombo},    {"clearLevel", record.clearLevel},
                       {"hasSheet", record.hasSheet}};

@@ -64,9 +64,12 @@ void ResultPanel::Initialize(const ResultPoints& resultPts, const std::string& v
     resultPoints = resultPts;
     ResultScreenServices::I().HideRatingPanel();
 
-    const int values[itemCount] = {resultPoints.Get(Note::Eval::Perfect), resultPoints.Get(Note::Eval::Great),
-                                   resultPoints.Get(Note::Eval::Good),    resultPoints.Get(Note::Eval::Miss),
-                                   resultPoints.maxCombo,                 resultPoints.score};
+    const int values[itemCount] = {resultPoints.Get(Note::Eval::Perfect),
+                                   resultPoints.Get(Note::Eval::Great),
+                                   resultPoints.Get(Note::Eval::Good),
+                                   resultPoints.Get(Note::Eval::Miss),
+                                   resultPoints.maxCombo,
+                                   resultPoints.score};
     for (int i = 0; i < itemCount; ++i) textResultItemsCount[i]->text = std::to_string(values[i]);
     fullComboShown_ = resultPoints.Get(Note::Eval::Miss) == 0;
     Show(textFullCombo, fullComboShown_);
@@ -155,8 +158,8 @@ void ResultPanel::OnResultRetry() {
 }
 
 std::string ResultPanel::ShareText() const {
-    const std::string title = VideoNotesData::Exist(vid_) ? VideoNotesData::Load(vid_).title
-                                                          : EJSaveData::GetString(SaveKey::vTitle, "");
+    const std::string title =
+        VideoNotesData::Exist(vid_) ? VideoNotesData::Load(vid_).title : EJSaveData::GetString(SaveKey::vTitle, "");
     std::string text = title + "\n";
     if (Game::GetGameMode() == Game::Mode::UGCBeat) {
         text += EJSaveData::GetString(SaveKey::ugcBeatTitle, "-") + " - " +

@@ -22,7 +22,8 @@ void ResultPoints::Add(Note::Eval eval, float extraRate) {
     const int base = static_cast<int>(eval) * 10;
     const int points = static_cast<int>(static_cast<float>(base) * extraRate);
     score += points;
-    engine::Debug::Log("Score+" + engine::NumberText::FormatInt(points) + "(" + engine::NumberText::FormatInt(base) + ")");
+    engine::Debug::Log("Score+" + engine::NumberText::FormatInt(points) + "(" + engine::NumberText::FormatInt(base) +
+                       ")");
     VibManager::VibXS();
 }
 

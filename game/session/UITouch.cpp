@@ -59,9 +59,7 @@ UITouch::State UITouch::StateOf(TouchPhase phase) {
 
 Vector2 UITouch::ScreenToWorld(Vector2 p) { return MultiTouch::ScreenToWorld(p); }
 
-void UITouch::Awake() {
-    I = this;
-}
+void UITouch::Awake() { I = this; }
 
 void UITouch::Update() {
     for (const auto& area : areaList) {

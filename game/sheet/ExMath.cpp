@@ -39,11 +39,13 @@ float ExMath::Hermite(float p0, float p1, float v0, float v1, float t) {
     return ((p1 * h01 + p0 * h00) + v0 * h10) + v1 * h11;
 }
 
-engine::Vector2 ExMath::Hermite(engine::Vector2 p0, engine::Vector2 p1, engine::Vector2 v0, engine::Vector2 v1, float t) {
+engine::Vector2 ExMath::Hermite(engine::Vector2 p0, engine::Vector2 p1, engine::Vector2 v0, engine::Vector2 v1,
+                                float t) {
     return {Hermite(p0.x, p1.x, v0.x, v1.x, t), Hermite(p0.y, p1.y, v0.y, v1.y, t)};
 }
 
-engine::Vector3 ExMath::Hermite(engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 v0, engine::Vector3 v1, float t) {
+engine::Vector3 ExMath::Hermite(engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 v0, engine::Vector3 v1,
+                                float t) {
     return {Hermite(p0.x, p1.x, v0.x, v1.x, t), Hermite(p0.y, p1.y, v0.y, v1.y, t), Hermite(p0.z, p1.z, v0.z, v1.z, t)};
 }
 

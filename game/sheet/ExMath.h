@@ -47,8 +47,10 @@ public:
 
     // Cubic Hermite from p0 (velocity v0) at t = 0 to p1 (velocity v1) at t = 1.
     static float Hermite(float p0, float p1, float v0, float v1, float t);
-    static engine::Vector2 Hermite(engine::Vector2 p0, engine::Vector2 p1, engine::Vector2 v0, engine::Vector2 v1, float t);
-    static engine::Vector3 Hermite(engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 v0, engine::Vector3 v1, float t);
+    static engine::Vector2 Hermite(engine::Vector2 p0, engine::Vector2 p1, engine::Vector2 v0, engine::Vector2 v1,
+                                   float t);
+    static engine::Vector3 Hermite(engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 v0, engine::Vector3 v1,
+                                   float t);
     // The smooth step from 0 at t = 0 to 1 at t = 1.
     static float Hermite01(float t) { return (t * t) * 3.0f - (t * t * t) * 2.0f; }
 

@@ -16,8 +16,8 @@ struct Note {
         None = 0,        // an unfilled slot of an array
         Terminate = 1,   // end of the sheet at msec
         Tap = 2,
-        Long = 3,        // not played by the grid playfield
-        Trace = 4,       // head: meta = length of the run of Trace records, head included
+        Long = 3,   // not played by the grid playfield
+        Trace = 4,  // head: meta = length of the run of Trace records, head included
         Fast = 5,
         Slow = 6,
         Accel = 7,

@@ -29,17 +29,17 @@ public:
     // draw inline use this, so they give the same sequence as the members.
     static constexpr uint64_t Step(uint64_t s) { return (s & 0xFFFFFFFFu) * Multiplier + (s >> 32); }
 
-    int i();                          // 1 step: 0 to 2147483647
-    int calc();                       // 1 step: the low 32 bits as a signed int
-    float fu();                       // 1 step: 0 to 1 inclusive
-    float fs();                       // 1 step: -1 to 1 inclusive
+    int i();     // 1 step: 0 to 2147483647
+    int calc();  // 1 step: the low 32 bits as a signed int
+    float fu();  // 1 step: 0 to 1 inclusive
+    float fs();  // 1 step: -1 to 1 inclusive
     // 1 step: min + (i() rem (max - min)), min to max - 1 for max > min; min when max == min.
     int i(int min, int max);
-    float f(float min, float max);    // 1 step: (max - min) * fu + min
-    bool boolean(float rate);         // 1 step: fu <= rate
-    float sign();                     // 1 step: -1 or +1
-    engine::Vector3 uv3();            // 3 steps: a unit vector, or zero when the draw is tiny
-    engine::Vector2 uv2();            // 2 steps: the same in 2D
+    float f(float min, float max);  // 1 step: (max - min) * fu + min
+    bool boolean(float rate);       // 1 step: fu <= rate
+    float sign();                   // 1 step: -1 or +1
+    engine::Vector3 uv3();          // 3 steps: a unit vector, or zero when the draw is tiny
+    engine::Vector2 uv2();          // 2 steps: the same in 2D
 
     // The shared, clock-seeded instance for effects; created on first use, never re-seeded.
     static Rand& instance();

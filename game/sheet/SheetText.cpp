@@ -74,7 +74,8 @@ std::optional<std::vector<Note>> SheetText::GetNotesFromCSV(std::string_view csv
     size_t start = 0;
     const auto nextPiece = [&]() {
         const size_t comma = csv.find(',', start);
-        const std::string_view piece = csv.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        const std::string_view piece =
+            csv.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
         start = comma == std::string_view::npos ? csv.size() : comma + 1;
         return piece;
     };

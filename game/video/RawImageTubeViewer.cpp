@@ -26,7 +26,8 @@ void RawImageTubeViewer::OnEnable() {
 }
 
 void RawImageTubeViewer::PlayPreview() {
-    if (StreamPlayer* player = youtubePlayer.get()) player->PlayVideo(YoutubeUrl::GetVideoURL(EJSaveData::GetString(SaveKey::vid)));
+    if (StreamPlayer* player = youtubePlayer.get())
+        player->PlayVideo(YoutubeUrl::GetVideoURL(EJSaveData::GetString(SaveKey::vid)));
     retryTimer = 5.0f + Rand::FU();
 }
 

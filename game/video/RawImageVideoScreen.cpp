@@ -61,12 +61,14 @@ void RawImageVideoScreen::FitToVideo() {
     const engine::Rect now = rect->rect();
     const Vector2 laidOutSize = Vector2(now.width, now.height) - (rect->offsetMax() - rect->offsetMin()) +
                                 (layoutOffsetMax_ - layoutOffsetMin_);
-    defaultRect = engine::Rect(now.center().x - laidOutSize.x * 0.5f, now.center().y - laidOutSize.y * 0.5f, laidOutSize.x, laidOutSize.y);
+    defaultRect = engine::Rect(now.center().x - laidOutSize.x * 0.5f, now.center().y - laidOutSize.y * 0.5f,
+                               laidOutSize.x, laidOutSize.y);
     Vector2 half{0, 0};
     const engine::Texture* texture = FitTexture();
     if (texture && texture->width() > 0 && texture->height() > 0 && laidOutSize.x > 0 && laidOutSize.y > 0) {
         const float scale = std::min(laidOutSize.x / (float)texture->width(), laidOutSize.y / (float)texture->height());
-        half = Vector2{((float)texture->width() * scale - laidOutSize.x) * 0.5f, ((float)texture->height() * scale - laidOutSize.y) * 0.5f};
+        half = Vector2{((float)texture->width() * scale - laidOutSize.x) * 0.5f,
+                       ((float)texture->height() * scale - laidOutSize.y) * 0.5f};
     }
     const Vector2 offsetMin = layoutOffsetMin_ - half;
     const Vector2 offsetMax = layoutOffsetMax_ + half;

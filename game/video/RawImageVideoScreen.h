@@ -32,8 +32,8 @@ public:
     void Update() override;
 
 private:
-    bool fitting_ = false;              // a picture is on its way or shown: the area follows its aspect
-    engine::Vector2 layoutOffsetMin_;   // the area's corner offsets as laid out, before any fit
+    bool fitting_ = false;             // a picture is on its way or shown: the area follows its aspect
+    engine::Vector2 layoutOffsetMin_;  // the area's corner offsets as laid out, before any fit
     engine::Vector2 layoutOffsetMax_;
     engine::Coroutine Show();
     // The texture whose aspect the area takes: the one on the image, else the player's.

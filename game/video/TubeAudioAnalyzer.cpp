@@ -14,24 +14,20 @@ namespace {
 
 constexpr float kCaptureStartSec = 2.0f;
 constexpr float kReadySec = 7.5f;
-constexpr float kEndMarginSec = 0.3f;           // Terminate lies this far before the video's end
-constexpr float kTraceMaxAgeSec = 6.0f;         // a note older than this behind the video never becomes a trace
-constexpr float kTraceMinGapSec = 0.5f;         // two notes must be further apart to form a trace
-constexpr float kTraceNodeSec = 0.3f;           // a trace gets one node per 0.3 s, at least one
-constexpr float kOneFrameSec = 0.016666668f;    // a note is written one 60-fps frame before its capture
-constexpr int kSheetCapacityEndMs = 1000;       // a sheet cut at its capacity ends 1 s after its last note
+constexpr float kEndMarginSec = 0.3f;         // Terminate lies this far before the video's end
+constexpr float kTraceMaxAgeSec = 6.0f;       // a note older than this behind the video never becomes a trace
+constexpr float kTraceMinGapSec = 0.5f;       // two notes must be further apart to form a trace
+constexpr float kTraceNodeSec = 0.3f;         // a trace gets one node per 0.3 s, at least one
+constexpr float kOneFrameSec = 0.016666668f;  // a note is written one 60-fps frame before its capture
+constexpr int kSheetCapacityEndMs = 1000;     // a sheet cut at its capacity ends 1 s after its last note
 // Rows of the notes after a unit's first three: row 0 with weight 4/9, row 1 3/9, row 2 2/9.
 constexpr int kRowTable[9] = {0, 0, 0, 0, 1, 1, 1, 2, 2};
 
 }  // namespace
 
 TubeAudioAnalyzer::TubeAudioAnalyzer(AnalyzerStreamPlayer& streamPlayer)
-    : youtubePlayer(streamPlayer),
-      vPlayer(streamPlayer.videoPlayer()),
-      aPlayer(streamPlayer.audioPlayer()),
-      audioSource(&streamPlayer.videoPlayer()),
-      secVols(secVolCapacity),
-      deltas(secVolCapacity),
+    : youtubePlayer(streamPlayer), vPlayer(streamPlayer.videoPlayer()), aPlayer(streamPlayer.audioPlayer()),
+      audioSource(&streamPlayer.videoPlayer()), secVols(secVolCapacity), deltas(secVolCapacity),
       notes(std::make_shared<NotesArray>(notesCapacity)) {
     // The first captured frame is compared with full loudness, so it never counts as an onset.
     secVols[0] = {0.0f, 1.0f};
@@ -156,7 +152,8 @@ void TubeAudioAnalyzer::Capture() {
 // end back.
 void TubeAudioAnalyzer::CheckEnd() {
     const float length = ExMath::Clamp(static_cast<float>(vp_->length()), 1.0f, static_cast<float>(notesMaxSec));
-    const bool soundOver = length - notesAnalyzeUnitSec - kEndMarginSec < static_cast<float>(vp_->time()) || vp_->isFinished();
+    const bool soundOver =
+        length - notesAnalyzeUnitSec - kEndMarginSec < static_cast<float>(vp_->time()) || vp_->isFinished();
     if (soundOver && !isAnalyzingSamples) {
         EndSheetAt(notesIndex, static_cast<int>((length - kEndMarginSec) * 1000.0f));
     }
@@ -267,7 +264,8 @@ int TubeAudioAnalyzer::WriteUnitNotes() {
     NotesArray& sheet = *notes;
     size_t first = 0;
     // Only the unit's first onset can lie too close to the previous unit's last note.
-    if (notesIndex > 0 && candidates_[0].sec - ExMath::MsToSec(sheet[notesIndex - 1].msec) < notesMinInterval) first = 1;
+    if (notesIndex > 0 && candidates_[0].sec - ExMath::MsToSec(sheet[notesIndex - 1].msec) < notesMinInterval)
+        first = 1;
 
     int added = 0;
     for (size_t c = first; c < candidates_.size(); ++c, ++added) {

@@ -84,7 +84,8 @@ engine::Coroutine TubePlayer::Prepare() {
     float retryTime = 3.0f;
     for (;;) {
         if (vPlayer && vPlayer->isPrepared()) {
-            if (seams.loadingPanel.showPlayButtons) seams.loadingPanel.showPlayButtons([this](float speed) { OnPlay(speed); });
+            if (seams.loadingPanel.showPlayButtons)
+                seams.loadingPanel.showPlayButtons([this](float speed) { OnPlay(speed); });
             SetRatio(1.0f);
             co_return;
         }

@@ -51,8 +51,8 @@ std::optional<std::map<std::string, std::string, std::less<>>> QueryValues(std::
 std::string TimeText(const engine::TimeSpan& span) {
     const int secs = span.seconds();
     const std::string digits = engine::NumberText::FormatInt(secs < 0 ? -secs : secs);
-    return engine::NumberText::FormatInt(span.minutes()) + ":" + (secs < 0 ? "-" : "") + (digits.size() < 2 ? "0" : "") +
-           digits;
+    return engine::NumberText::FormatInt(span.minutes()) + ":" + (secs < 0 ? "-" : "") +
+           (digits.size() < 2 ? "0" : "") + digits;
 }
 
 }  // namespace

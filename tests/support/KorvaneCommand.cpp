@@ -22,8 +22,8 @@ KorvaneCommand::Result KorvaneCommand::RunCommand(const TempDir& dataDir, const 
     const std::string outFile = (dataDir.path() / "korvane-stdout.txt").string();
     const std::string errFile = (dataDir.path() / "korvane-stderr.txt").string();
     const std::string command = environment + " timeout 300 " + KORVANE_BUILD_DIR + "/app/korvane --data-dir " +
-                                dataDir.str() + " " + arguments + " >" + (stdoutTarget.empty() ? outFile : stdoutTarget) +
-                                " 2>" + errFile;
+                                dataDir.str() + " " + arguments + " >" +
+                                (stdoutTarget.empty() ? outFile : stdoutTarget) + " 2>" + errFile;
     const int status = std::system(command.c_str());
     Result result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -35,8 +35,8 @@ KorvaneCommand::Result KorvaneCommand::RunCommand(const TempDir& dataDir, const 
 KorvaneCommand::Result KorvaneCommand::RunAsIs(const TempDir& scratch, const std::string& environment,
                                                const std::string& arguments) {
     const std::string outFile = (scratch.path() / "korvane-stdout.txt").string();
-    const std::string command = "SDL_AUDIODRIVER=dummy " + environment + " timeout 300 " + KORVANE_BUILD_DIR + "/app/korvane " +
-                                arguments + " >" + outFile + " 2>" + errPath(scratch);
+    const std::string command = "SDL_AUDIODRIVER=dummy " + environment + " timeout 300 " + KORVANE_BUILD_DIR +
+                                "/app/korvane " + arguments + " >" + outFile + " 2>" + errPath(scratch);
     const int status = std::system(command.c_str());
     Result result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -47,9 +47,7 @@ PlaySceneSession::~PlaySceneSession() {
     EJSaveData::ResetForTests();
 }
 
-void PlaySceneSession::Load() {
-    engine::SceneManager::LoadScene(std::string(PlaySceneBuilder::sceneName));
-}
+void PlaySceneSession::Load() { engine::SceneManager::LoadScene(std::string(PlaySceneBuilder::sceneName)); }
 
 bool PlaySceneSession::Start(int maxFrames) {
     Load();

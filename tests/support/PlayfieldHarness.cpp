@@ -27,7 +27,8 @@ public:
 
 }  // namespace
 
-PlayfieldHarness::PlayfieldHarness(const PlaySettings& settings, double stepSeconds, int screenWidth, int screenHeight) {
+PlayfieldHarness::PlayfieldHarness(const PlaySettings& settings, double stepSeconds, int screenWidth,
+                                   int screenHeight) {
     app_ = std::make_unique<HeadlessApp>(stepSeconds, screenWidth, screenHeight);
     RegisterScenes();
     EJSaveData::ResetForTests();

@@ -10,14 +10,47 @@ namespace engine {
 
 namespace {
 
-const char* const keyNames[] = {
-    "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U",
-    "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7",
-    "Alpha8", "Alpha9", "Escape", "Space", "Return", "Backspace", "Tab", "Delete", "Insert", "Home", "End",
-    "PageUp", "PageDown", "LeftArrow", "RightArrow", "UpArrow", "DownArrow", "F1", "F2", "F3", "F4", "F5", "F6",
-    "F7", "F8", "F9", "F10", "F11", "F12", "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt",
-    "RightAlt", "Minus", "Equals", "LeftBracket", "RightBracket", "Semicolon", "Quote", "Comma", "Period",
-    "Slash", "Backslash", "BackQuote"};
+const char* const keyNames[] = {"None",        "A",
+                                "B",           "C",
+                                "D",           "E",
+                                "F",           "G",
+                                "H",           "I",
+                                "J",           "K",
+                                "L",           "M",
+                                "N",           "O",
+                                "P",           "Q",
+                                "R",           "S",
+                                "T",           "U",
+                                "V",           "W",
+                                "X",           "Y",
+                                "Z",           "Alpha0",
+                                "Alpha1",      "Alpha2",
+                                "Alpha3",      "Alpha4",
+                                "Alpha5",      "Alpha6",
+                                "Alpha7",      "Alpha8",
+                                "Alpha9",      "Escape",
+                                "Space",       "Return",
+                                "Backspace",   "Tab",
+                                "Delete",      "Insert",
+                                "Home",        "End",
+                                "PageUp",      "PageDown",
+                                "LeftArrow",   "RightArrow",
+                                "UpArrow",     "DownArrow",
+                                "F1",          "F2",
+                                "F3",          "F4",
+                                "F5",          "F6",
+                                "F7",          "F8",
+                                "F9",          "F10",
+                                "F11",         "F12",
+                                "LeftShift",   "RightShift",
+                                "LeftControl", "RightControl",
+                                "LeftAlt",     "RightAlt",
+                                "Minus",       "Equals",
+                                "LeftBracket", "RightBracket",
+                                "Semicolon",   "Quote",
+                                "Comma",       "Period",
+                                "Slash",       "Backslash",
+                                "BackQuote"};
 static_assert(std::size(keyNames) == static_cast<size_t>(KeyCode::Total));
 
 const char* PhaseName(TouchPhase phase) {
@@ -32,8 +65,8 @@ const char* PhaseName(TouchPhase phase) {
 }
 
 std::optional<TouchPhase> PhaseFromName(const std::string& name) {
-    for (TouchPhase p : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary, TouchPhase::Ended,
-                         TouchPhase::Canceled})
+    for (TouchPhase p :
+         {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary, TouchPhase::Ended, TouchPhase::Canceled})
         if (name == PhaseName(p)) return p;
     return std::nullopt;
 }
@@ -86,8 +119,7 @@ std::string InputScript::ToText() const {
         if (e.kind == InputEvent::Kind::Touch)
             text += fmt::format("{} touch {} {} {} {}\n", e.time, e.fingerId, PhaseName(e.phase), e.position.x,
                                 e.position.y);
-        else
-            text += fmt::format("{} key {} {}\n", e.time, KeyName(e.key), e.down ? "down" : "up");
+        else text += fmt::format("{} key {} {}\n", e.time, KeyName(e.key), e.down ? "down" : "up");
     }
     return text;
 }

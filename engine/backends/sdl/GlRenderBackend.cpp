@@ -138,21 +138,17 @@ void GlRenderBackend::Render(const DrawList& list) {
 
     // Orphan and refill: the driver need not wait for last frame's draws to finish.
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices.size() * sizeof(DrawVertex)), nullptr,
-                 GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(list.vertices.size() * sizeof(DrawVertex)),
-                    list.vertices.data());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices.size() * sizeof(DrawVertex)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(list.vertices.size() * sizeof(DrawVertex)), list.vertices.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices.size() * sizeof(uint32_t)), nullptr,
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices.size() * sizeof(uint32_t)), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(list.indices.size() * sizeof(uint32_t)),
                     list.indices.data());
 
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width_, height_);
     glDepthMask(GL_TRUE);
-    glClearColor(list.backgroundRgba[0], list.backgroundRgba[1], list.backgroundRgba[2],
-                 list.backgroundRgba[3]);
+    glClearColor(list.backgroundRgba[0], list.backgroundRgba[1], list.backgroundRgba[2], list.backgroundRgba[3]);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -195,9 +191,7 @@ void GlRenderBackend::ApplyStates(const DrawCommand& command) {
     }
     glDepthMask(command.depthWrite ? GL_TRUE : GL_FALSE);
     switch (command.blend) {
-        case BlendMode::Opaque:
-            glDisable(GL_BLEND);
-            break;
+        case BlendMode::Opaque: glDisable(GL_BLEND); break;
         case BlendMode::Alpha:
             glEnable(GL_BLEND);
             // The frame buffer's alpha stays meaningful (1 over opaque ground) for read-back.
@@ -240,8 +234,8 @@ void GlRenderBackend::Upload(const Texture& texture, Uploaded& slot) {
     glBindTexture(GL_TEXTURE_2D, slot.handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture.pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture.pixels().data());
     SetSampling(texture);
     slot.version = texture.version();
 }

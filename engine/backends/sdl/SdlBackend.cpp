@@ -82,8 +82,7 @@ void SleepUntilAlmost(double seconds) {
     const auto total = static_cast<long long>(deadline.tv_nsec) + static_cast<long long>(sleepSec * 1e9);
     deadline.tv_sec += static_cast<time_t>(total / 1000000000LL);
     deadline.tv_nsec = static_cast<long>(total % 1000000000LL);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {}
 }
 
 }  // namespace
@@ -124,7 +123,8 @@ void SdlBackend::Attach(Runtime& runtime) {
 }
 
 void SdlBackend::SetClipboardText(const std::string& text) {
-    if (SDL_SetClipboardText(text.c_str()) != 0) Debug::LogWarning(std::string("the clipboard refuses the text: ") + SDL_GetError());
+    if (SDL_SetClipboardText(text.c_str()) != 0)
+        Debug::LogWarning(std::string("the clipboard refuses the text: ") + SDL_GetError());
 }
 
 std::string SdlBackend::GetClipboardText() {
@@ -196,14 +196,10 @@ int SdlBackend::FreeFingerId() const {
 
 void SdlBackend::Handle(const SDL_Event& e, Runtime& runtime) {
     switch (e.type) {
-        case SDL_QUIT:
-            quit_ = true;
-            break;
+        case SDL_QUIT: quit_ = true; break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    UpdateSize();
-                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSize(); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_FOCUS_LOST: {
                     const bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -227,8 +223,7 @@ void SdlBackend::Handle(const SDL_Event& e, Runtime& runtime) {
                         runtime.NotifyApplicationPause(false);
                     }
                     break;
-                default:
-                    break;
+                default: break;
             }
             break;
         case SDL_KEYDOWN:
@@ -253,9 +248,7 @@ void SdlBackend::Handle(const SDL_Event& e, Runtime& runtime) {
             Input::AddText(e.text.text);
             Input::SetComposition("");
             break;
-        case SDL_TEXTEDITING:
-            Input::SetComposition(e.edit.text);
-            break;
+        case SDL_TEXTEDITING: Input::SetComposition(e.edit.text); break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             mouse_ = FromWindow(float(e.motion.x), float(e.motion.y));
@@ -284,7 +277,8 @@ void SdlBackend::Handle(const SDL_Event& e, Runtime& runtime) {
         case SDL_FINGERDOWN: {
             Finger f;
             f.id = FreeFingerId();
-            f.position = f.lastPosition = Vector2(e.tfinger.x * float(Screen::width()), (1 - e.tfinger.y) * float(Screen::height()));
+            f.position = f.lastPosition =
+                Vector2(e.tfinger.x * float(Screen::width()), (1 - e.tfinger.y) * float(Screen::height()));
             f.began = true;
             fingers_.emplace(e.tfinger.fingerId, f);
             break;
@@ -294,12 +288,12 @@ void SdlBackend::Handle(const SDL_Event& e, Runtime& runtime) {
             auto [it, last] = fingers_.equal_range(e.tfinger.fingerId);
             while (it != last && it->second.ended) ++it;  // the touch still down under this id
             if (it == last) break;
-            it->second.position = Vector2(e.tfinger.x * float(Screen::width()), (1 - e.tfinger.y) * float(Screen::height()));
+            it->second.position =
+                Vector2(e.tfinger.x * float(Screen::width()), (1 - e.tfinger.y) * float(Screen::height()));
             if (e.type == SDL_FINGERUP) it->second.ended = true;
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -366,7 +360,9 @@ void SdlBackend::BuildTouches(double now) {
             continue;
         }
         t.deltaPosition = f.position - f.lastPosition;
-        t.phase = f.ended ? TouchPhase::Ended : t.deltaPosition == Vector2::zero ? TouchPhase::Stationary : TouchPhase::Moved;
+        t.phase = f.ended                            ? TouchPhase::Ended
+                  : t.deltaPosition == Vector2::zero ? TouchPhase::Stationary
+                                                     : TouchPhase::Moved;
         if (t.phase != TouchPhase::Stationary) {
             t.deltaTime = float(now - f.lastChange);
             f.lastChange = now;
@@ -386,7 +382,8 @@ void SdlBackend::UpdateTextInput() {
         SDL_GetWindowSize(window_->native(), &ww, &wh);
         const float sx = float(ww) / float(std::max(1, Screen::width()));
         const float sy = float(wh) / float(std::max(1, Screen::height()));
-        SDL_Rect rect{int(r.x * sx), int((float(Screen::height()) - r.yMax()) * sy), int(r.width * sx), int(r.height * sy)};
+        SDL_Rect rect{int(r.x * sx), int((float(Screen::height()) - r.yMax()) * sy), int(r.width * sx),
+                      int(r.height * sy)};
         SDL_SetTextInputRect(&rect);
         SDL_StartTextInput();
         textInputOn_ = true;
@@ -406,8 +403,7 @@ void SdlBackend::EndFrame(Runtime&) {
         if (now < wakeAt) {
             SleepUntilAlmost(wakeAt - now);
             // The sleep wakes a little early (by design, below): the rest is too short to sleep evenly.
-            while ((now = RealtimeSeconds()) < wakeAt) {
-            }
+            while ((now = RealtimeSeconds()) < wakeAt) {}
         }
         // After a long frame, pace from now instead of rushing to catch up.
         lastFrameEnd_ = now - wakeAt > frame ? now : std::max(wakeAt, lastFrameEnd_);

@@ -1,6 +1,6 @@
 #pragma once
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>

@@ -12,9 +12,7 @@ namespace engine {
 
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
-    throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
-}
+[[noreturn]] void Fail(const char* what) { throw std::runtime_error(std::string(what) + ": " + SDL_GetError()); }
 
 }  // namespace
 
@@ -33,8 +31,8 @@ SdlWindow::SdlWindow(const WindowOptions& options) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, flags);
     if (!window_) {
         Fail("the window cannot be opened");
     }
@@ -82,7 +80,8 @@ bool SdlWindow::IsOnDisplay() const {
 
 bool SdlWindow::SetFullscreen(bool fullscreen) {
     if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) return true;
-    Debug::LogWarning(std::string("the window cannot ") + (fullscreen ? "go fullscreen: " : "leave fullscreen: ") + SDL_GetError());
+    Debug::LogWarning(std::string("the window cannot ") + (fullscreen ? "go fullscreen: " : "leave fullscreen: ") +
+                      SDL_GetError());
     return false;
 }
 

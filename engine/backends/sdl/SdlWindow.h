@@ -7,7 +7,7 @@ namespace engine {
 
 struct WindowOptions {
     std::string title = "Korvane";
-    int width = 540;   // in screen coordinates; the drawable may be larger on high-density screens
+    int width = 540;  // in screen coordinates; the drawable may be larger on high-density screens
     int height = 960;
     bool resizable = true;
     bool vsync = true;

@@ -101,9 +101,11 @@ TEST(ApplicationTest, AFileOfTheConfigFolderThatIsThereButCannotBeReadStopsTheSt
         void (*block)(const std::filesystem::path&);
         const char* cause;
     } cases[] = {
-        {"prefs.json", "a folder", [](const auto& p) { std::filesystem::create_directories(p / "inside"); }, "it is a folder"},
+        {"prefs.json", "a folder", [](const auto& p) { std::filesystem::create_directories(p / "inside"); },
+         "it is a folder"},
         {"prefs.json", "a FIFO", [](const auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
-        {"settings.json", "a folder", [](const auto& p) { std::filesystem::create_directories(p / "inside"); }, "it is a folder"},
+        {"settings.json", "a folder", [](const auto& p) { std::filesystem::create_directories(p / "inside"); },
+         "it is a folder"},
         {"settings.json", "a FIFO", [](const auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
     };
     for (const auto& c : cases) {
@@ -151,9 +153,9 @@ TEST(ApplicationTest, NameSettingsMustBeOneFolderName) {
     const struct {
         const char* setting;
         const char* value;
-    } bad[] = {{"companyName", "../../escape"}, {"companyName", ".."},  {"companyName", "."},
-               {"companyName", ""},             {"productName", "a/b"}, {"productName", "a\\b"},
-               {"productName", "line\nbreak"}};
+    } bad[] = {
+        {"companyName", "../../escape"}, {"companyName", ".."},   {"companyName", "."},          {"companyName", ""},
+        {"productName", "a/b"},          {"productName", "a\\b"}, {"productName", "line\nbreak"}};
     for (const auto& c : bad) {
         SCOPED_TRACE(std::string(c.setting) + "=" + c.value);
         TempDir dir;
@@ -186,8 +188,8 @@ TEST(ApplicationTest, OpenUrlRunsTheSystemOpenerAndLeavesItsBrowserRunning) {
     const std::filesystem::path bin = dir.path() / "bin";
     std::filesystem::create_directories(bin);
     const std::filesystem::path seen = dir.path() / "seen";
-    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > " << seen.string()
-                                    << "\nenv >> " << seen.string() << "\nsleep 30 &\necho $! > " << seen.string() << ".browser\n";
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > " << seen.string() << "\nenv >> "
+                                    << seen.string() << "\nsleep 30 &\necho $! > " << seen.string() << ".browser\n";
     std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);

@@ -15,8 +15,13 @@ using engine::AudioClip;
 std::vector<unsigned char> Wav(int format, int channels, int rate, int bits, const std::vector<unsigned char>& samples,
                                bool extensible = false, bool listChunk = false) {
     std::vector<unsigned char> out;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back((unsigned char)(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { out.push_back((unsigned char)v); out.push_back((unsigned char)(v >> 8)); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back((unsigned char)(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        out.push_back((unsigned char)v);
+        out.push_back((unsigned char)(v >> 8));
+    };
     auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
     tag("RIFF");
     u32(0);  // size: readers do not need it

@@ -35,7 +35,7 @@ TEST(InputScriptTest, ParsesTouchesAndKeysAndNamesTheBadLine) {
     }
 
     const char* bad[] = {"x touch 0 began 1 1", "1 touch 0 hovering 1 1", "1 key NoSuchKey down", "1 swipe",
-                         "1 touch 0 began 1", "-1 key A down", "1 key A down extra"};
+                         "1 touch 0 began 1",   "-1 key A down",          "1 key A down extra"};
     for (const char* line : bad) {
         EXPECT_FALSE(InputScript::Parse(std::string("# ok\n") + line + "\n", &error)) << line;
         EXPECT_NE(error.find("line 2"), std::string::npos) << error;

@@ -25,12 +25,12 @@ TEST(Base64Test, DecodingFollowsTheClassLibraryRules) {
         {" T W\tE=\r\n", Bytes{'M', 'a'}},
         {"TQ= =", Bytes{'M'}},
         {"", Bytes{}},
-        {"TWE", std::nullopt},        // length not a multiple of 4
-        {"TQ=a", std::nullopt},       // data after padding
-        {"T===", std::nullopt},       // three padding characters
-        {"TQ==TQ==", std::nullopt},   // padding inside
-        {"TW-=", std::nullopt},       // not in the alphabet
-        {"TWE=\v", std::nullopt},     // other control characters fail
+        {"TWE", std::nullopt},       // length not a multiple of 4
+        {"TQ=a", std::nullopt},      // data after padding
+        {"T===", std::nullopt},      // three padding characters
+        {"TQ==TQ==", std::nullopt},  // padding inside
+        {"TW-=", std::nullopt},      // not in the alphabet
+        {"TWE=\v", std::nullopt},    // other control characters fail
         {"TWE\xC3\xA9", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(Base64::Decode(c.text), c.bytes) << c.text;

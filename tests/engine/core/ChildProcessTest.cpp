@@ -1,8 +1,8 @@
 #include "engine/core/ChildProcess.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -168,8 +168,8 @@ TEST(ChildProcessTest, TheTimeOutIsRealTimeAndKillsWhatTheChildStarted) {
     ASSERT_TRUE(hanging.Start(Shell("sleep 30 & echo $!; wait", 0.8)));
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(RunUntil(app, [&] { return slowButInTime.done() && hanging.done(); }));
-    EXPECT_GT(app.runtime().RealtimeSinceStartup(), 3.0) << "the frames alone passed the limit: "
-                                                          << app.runtime().RealtimeSinceStartup();
+    EXPECT_GT(app.runtime().RealtimeSinceStartup(), 3.0)
+        << "the frames alone passed the limit: " << app.runtime().RealtimeSinceStartup();
     EXPECT_EQ(slowButInTime.state(), State::Finished);
     EXPECT_EQ(slowButInTime.output(), "answer\n");
     EXPECT_EQ(hanging.state(), State::TimedOut);
@@ -190,7 +190,8 @@ TEST(ChildProcessTest, DestructionKillsAndAChildThatIgnoresTermGetsKill) {
         plain = a.pid();
         stubborn = b.pid();
     }
-    ASSERT_TRUE(RunUntil(app, [&] { return ChildProcess::liveCount() == 0; }, 5.0));
+    ASSERT_TRUE(RunUntil(
+        app, [&] { return ChildProcess::liveCount() == 0; }, 5.0));
     EXPECT_FALSE(Alive(plain));
     EXPECT_FALSE(Alive(stubborn));
 }

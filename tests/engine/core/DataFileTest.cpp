@@ -1,7 +1,7 @@
 #include "engine/core/DataFile.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -90,8 +90,9 @@ TEST(DataFileTest, LeftoverTemporariesOfOneFileAreRemoved) {
                              "other.json.tmp-a1B2c3", "store.json.unreadable-20240101T000000Z"})
         ASSERT_TRUE(DataFile::WriteAtomically((dir.path() / name).string(), "x"));
     EXPECT_EQ(DataFile::RemoveLeftoverTemporaries(path), 2);
-    EXPECT_EQ(FileNames(dir.path()), (std::vector<std::string>{"other.json.tmp-a1B2c3", "store.json", "store.json.tmp-short",
-                                                               "store.json.unreadable-20240101T000000Z"}));
+    EXPECT_EQ(FileNames(dir.path()),
+              (std::vector<std::string>{"other.json.tmp-a1B2c3", "store.json", "store.json.tmp-short",
+                                        "store.json.unreadable-20240101T000000Z"}));
 }
 
 // Reads a FIFO to its end on another thread, as a reader at the other end of a pipe would.
@@ -100,7 +101,8 @@ std::future<std::string> ReadFifo(const std::string& path) {
         std::string text;
         const int fd = open(path.c_str(), O_RDONLY);
         char buffer[256];
-        for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+        for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<size_t>(n));
         if (fd >= 0) close(fd);
         return text;
     });
@@ -109,7 +111,8 @@ std::future<std::string> ReadFifo(const std::string& path) {
 fs::perms Permissions(const fs::path& path) { return fs::symlink_status(path).permissions() & fs::perms::all; }
 
 TEST(DataFileTest, OutputFilesAreReplacedAtomicallyAndSpecialFilesWrittenThrough) {
-    constexpr auto rw_r__r__ = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    constexpr auto rw_r__r__ =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
     const mode_t savedUmask = umask(022);
     {
         korvane::test::TempDir dir;

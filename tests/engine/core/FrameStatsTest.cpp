@@ -27,7 +27,7 @@ TEST(FrameStatsTest, PercentilesAndMediansByNearestRank) {
         {{5}, 99, 5},
         {{5}, 0, 5},
         {{3, 1, 2}, 50, 2},
-        {{4, 1, 3, 2}, 50, 2},     // the nearest rank, not the mean of the middle two
+        {{4, 1, 3, 2}, 50, 2},  // the nearest rank, not the mean of the middle two
         {{4, 1, 3, 2}, 100, 4},
         {{4, 1, 3, 2}, 25, 1},
     };

@@ -46,8 +46,9 @@ TEST(JsonRecordTest, WritesMembersInDeclarationOrderWithShortFloats) {
     const struct {
         float value;
         const char* text;
-    } floats[] = {{0.1f, "0.1"}, {30.0f, "30.0"}, {-0.0f, "-0.0"}, {1.0f / 3, "0.33333334"}, {47.5f, "47.5"},
-                  {123456789.0f, "123456792.0"}};
+    } floats[] = {{0.1f, "0.1"},   {30.0f, "30.0"},
+                  {-0.0f, "-0.0"}, {1.0f / 3, "0.33333334"},
+                  {47.5f, "47.5"}, {123456789.0f, "123456792.0"}};
     for (const auto& c : floats) EXPECT_EQ(JsonRecord::ToText(Inner{c.value}), std::string(R"({"x":)") + c.text + "}");
 }
 

@@ -55,9 +55,9 @@ TEST(TextUtilTest, InvalidUtf8BecomesReplacementCharacters) {
         {"a\xE3\x81\x82z", U"a\u3042z"},
         {"\xF0\x9F\x8E\xB5", U"\U0001F3B5"},
         {"\x80", U"\uFFFD"},
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},          // overlong
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong
         {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
-        {"\xE3\x81", U"\uFFFD"},                // cut short: one replacement for the prefix
+        {"\xE3\x81", U"\uFFFD"},                  // cut short: one replacement for the prefix
         {"\xE3\x81x", U"\uFFFDx"},
         {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
     };
@@ -69,7 +69,9 @@ TEST(TextUtilTest, InvalidUtf8BecomesReplacementCharacters) {
 }
 
 TEST(TextUtilTest, ByteOrderMarkIsStrippedOnce) {
-    EXPECT_EQ(TextUtil::StripUtf8Bom("\xEF\xBB\xBF" "abc"), "abc");
+    EXPECT_EQ(TextUtil::StripUtf8Bom("\xEF\xBB\xBF"
+                                     "abc"),
+              "abc");
     EXPECT_EQ(TextUtil::StripUtf8Bom("abc"), "abc");
     EXPECT_EQ(TextUtil::StripUtf8Bom("\xEF\xBB"), "\xEF\xBB");
 }

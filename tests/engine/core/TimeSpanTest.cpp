@@ -13,8 +13,9 @@ TEST(TimeSpanTest, FromSecondsRoundsToWholeMilliseconds) {
         double seconds;
         int minutes, secs, millis;
     } cases[] = {
-        {125.4567, 2, 5, 457}, {59.9996, 1, 0, 0}, {59.9994, 0, 59, 999}, {-1.5, 0, -1, -500},
-        {0.0005, 0, 0, 1},     {static_cast<double>(0.1f), 0, 0, 100}, {3725.0, 2, 5, 0},
+        {125.4567, 2, 5, 457}, {59.9996, 1, 0, 0}, {59.9994, 0, 59, 999},
+        {-1.5, 0, -1, -500},   {0.0005, 0, 0, 1},  {static_cast<double>(0.1f), 0, 0, 100},
+        {3725.0, 2, 5, 0},
     };
     for (const auto& c : cases) {
         const TimeSpan span = TimeSpan::FromSeconds(c.seconds);
@@ -52,10 +53,20 @@ TEST(TimeSpanTest, XmlDurations) {
         {"PT0.12345678S", 1234567},
         {"-PT5S", -5 * TimeSpan::TicksPerSecond},
         {"PT0S", 0},
-        {"", std::nullopt},      {"P", std::nullopt},      {"PT", std::nullopt},      {"P1DT", std::nullopt},
-        {"4M13S", std::nullopt}, {"PT1S1M", std::nullopt}, {"PT1.5M", std::nullopt},  {"P1.5D", std::nullopt},
-        {"PT1M1M", std::nullopt}, {"PT-1S", std::nullopt}, {"P99999999999999999999D", std::nullopt},
-        {"P10675200D", std::nullopt}, {"PT5S junk", std::nullopt}, {"pt5s", std::nullopt},
+        {"", std::nullopt},
+        {"P", std::nullopt},
+        {"PT", std::nullopt},
+        {"P1DT", std::nullopt},
+        {"4M13S", std::nullopt},
+        {"PT1S1M", std::nullopt},
+        {"PT1.5M", std::nullopt},
+        {"P1.5D", std::nullopt},
+        {"PT1M1M", std::nullopt},
+        {"PT-1S", std::nullopt},
+        {"P99999999999999999999D", std::nullopt},
+        {"P10675200D", std::nullopt},
+        {"PT5S junk", std::nullopt},
+        {"pt5s", std::nullopt},
     };
     for (const auto& c : cases) {
         const auto span = TimeSpan::ParseXmlDuration(c.text);

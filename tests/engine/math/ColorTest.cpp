@@ -7,8 +7,7 @@
 using engine::Color;
 using engine::Color32;
 
-TEST(Color, HsvConversionsRoundTrip)
-{
+TEST(Color, HsvConversionsRoundTrip) {
     EXPECT_TRUE(Color::HSVToRGB(0, 1, 1) == Color::red);
     EXPECT_TRUE(Color::HSVToRGB(1.0f / 3, 1, 1) == Color::green);
     EXPECT_TRUE(Color::HSVToRGB(1, 1, 1) == Color::red);  // hue wraps
@@ -29,17 +28,14 @@ TEST(Color, HsvConversionsRoundTrip)
     EXPECT_EQ(v, 1.0f);
 }
 
-TEST(Color, FromHexAcceptsSixOrEightDigits)
-{
+TEST(Color, FromHexAcceptsSixOrEightDigits) {
     EXPECT_TRUE(Color::FromHex("#FF8000") == Color(1, 128 / 255.0f, 0, 1));
     EXPECT_TRUE(Color::FromHex("#ff800080") == Color(1, 128 / 255.0f, 0, 128 / 255.0f));
     const char* rejected[] = {"", "#", "FF8000", "#FF800", "#FF80000", "#GG8000", "#FF8000FF00", "# F8000"};
-    for (const char* text : rejected)
-        EXPECT_FALSE(Color::FromHex(text).has_value()) << text;
+    for (const char* text : rejected) EXPECT_FALSE(Color::FromHex(text).has_value()) << text;
 }
 
-TEST(Color, Color32ConversionClampsAndRounds)
-{
+TEST(Color, Color32ConversionClampsAndRounds) {
     const Color32 c = Color(0.5f, 1.2f, -1, NAN);
     EXPECT_EQ(c.r, 128);  // 127.5 rounds to the even 128
     EXPECT_EQ(c.g, 255);
@@ -51,8 +47,7 @@ TEST(Color, Color32ConversionClampsAndRounds)
     EXPECT_EQ(c.ToString(), "RGBA(128, 255, 0, 0)");
 }
 
-TEST(Color, ArithmeticAndText)
-{
+TEST(Color, ArithmeticAndText) {
     EXPECT_TRUE(Color::Lerp(Color::black, Color::white, 0.25f) == Color(0.25f, 0.25f, 0.25f));
     EXPECT_TRUE(Color::Lerp(Color::black, Color::white, 3) == Color::white);
     EXPECT_TRUE(Color::red * 0.5f == Color(0.5f, 0, 0, 0.5f));

@@ -7,8 +7,7 @@
 
 using engine::Mathf;
 
-TEST(Mathf, RoundingIsBankers)
-{
+TEST(Mathf, RoundingIsBankers) {
     struct Case {
         float value;
         int rounded;
@@ -20,8 +19,7 @@ TEST(Mathf, RoundingIsBankers)
     }
 }
 
-TEST(Mathf, FloorAndCeilToInt)
-{
+TEST(Mathf, FloorAndCeilToInt) {
     EXPECT_EQ(Mathf::FloorToInt(-0.5f), -1);
     EXPECT_EQ(Mathf::CeilToInt(-0.5f), 0);
     EXPECT_EQ(Mathf::FloorToInt(2.999f), 2);
@@ -31,8 +29,7 @@ TEST(Mathf, FloorAndCeilToInt)
     EXPECT_EQ(Mathf::RoundToInt(NAN), INT_MIN);
 }
 
-TEST(Mathf, RepeatAndAngleDifferences)
-{
+TEST(Mathf, RepeatAndAngleDifferences) {
     EXPECT_EQ(Mathf::Repeat(-1e-8f, 360), 360.0f);  // float rounding lands exactly on the length
     EXPECT_EQ(Mathf::Repeat(370, 360), 10.0f);
     EXPECT_EQ(Mathf::Repeat(-10, 360), 350.0f);
@@ -51,8 +48,7 @@ TEST(Mathf, RepeatAndAngleDifferences)
     EXPECT_FLOAT_EQ(Mathf::MoveTowardsAngle(350, 10, 30), 10.0f);
 }
 
-TEST(Mathf, ClampTestsTheLowerBoundFirst)
-{
+TEST(Mathf, ClampTestsTheLowerBoundFirst) {
     EXPECT_EQ(Mathf::Clamp(5, 10, 0), 10);
     EXPECT_EQ(Mathf::Clamp(5.0f, 10.0f, 0.0f), 10.0f);
     EXPECT_EQ(Mathf::Clamp(0.25f, 0, 1), 0.25f);  // mixed arguments pick the float version
@@ -61,8 +57,7 @@ TEST(Mathf, ClampTestsTheLowerBoundFirst)
     EXPECT_EQ(Mathf::Max(2, 2.5f), 2.5f);
 }
 
-TEST(Mathf, InterpolationHelpers)
-{
+TEST(Mathf, InterpolationHelpers) {
     EXPECT_EQ(Mathf::Sign(0.0f), 1.0f);
     EXPECT_EQ(Mathf::Sign(-0.0f), 1.0f);
     EXPECT_EQ(Mathf::Sign(-2.0f), -1.0f);
@@ -79,8 +74,7 @@ TEST(Mathf, InterpolationHelpers)
     EXPECT_TRUE(Mathf::Approximately(0.0f, 0.0f));
 }
 
-TEST(Mathf, SmoothDampSettlesWithoutOvershoot)
-{
+TEST(Mathf, SmoothDampSettlesWithoutOvershoot) {
     float velocity = 0;
     float value = 0;
     float previous = value;
@@ -94,13 +88,11 @@ TEST(Mathf, SmoothDampSettlesWithoutOvershoot)
 
     float limited = 0;
     velocity = 0;
-    for (int frame = 0; frame < 30; ++frame)
-        limited = Mathf::SmoothDamp(limited, 100, velocity, 0.1f, 2.0f, 1.0f / 60);
+    for (int frame = 0; frame < 30; ++frame) limited = Mathf::SmoothDamp(limited, 100, velocity, 0.1f, 2.0f, 1.0f / 60);
     EXPECT_LE(limited, 2.0f * 0.5f + 1e-4f);  // at most maxSpeed over the half second
 }
 
-TEST(Mathf, PowersOfTwo)
-{
+TEST(Mathf, PowersOfTwo) {
     EXPECT_TRUE(Mathf::IsPowerOfTwo(64));
     EXPECT_TRUE(Mathf::IsPowerOfTwo(1));
     EXPECT_FALSE(Mathf::IsPowerOfTwo(96));
@@ -108,7 +100,6 @@ TEST(Mathf, PowersOfTwo)
         int value, closest;
     };
     const Case cases[] = {{0, 0}, {1, 1}, {3, 4}, {5, 4}, {6, 8}, {1000, 1024}, {1 << 20, 1 << 20}};
-    for (const Case& c : cases)
-        EXPECT_EQ(Mathf::ClosestPowerOfTwo(c.value), c.closest) << c.value;
+    for (const Case& c : cases) EXPECT_EQ(Mathf::ClosestPowerOfTwo(c.value), c.closest) << c.value;
     EXPECT_EQ(Mathf::NextPowerOfTwo(33), 64);
 }

@@ -12,8 +12,7 @@ using engine::Vector4;
 
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance)
-{
+void ExpectNear(Vector3 actual, Vector3 expected, float tolerance) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
@@ -25,8 +24,7 @@ const Vector3 kScale{2, 0.5f, 3};
 
 }  // namespace
 
-TEST(Matrix4x4, StorageIsColumnMajor)
-{
+TEST(Matrix4x4, StorageIsColumnMajor) {
     const Matrix4x4 m = Matrix4x4::Translate(kPos);
     EXPECT_EQ(m.data()[12], kPos.x);
     EXPECT_EQ(m.data()[13], kPos.y);
@@ -43,8 +41,7 @@ TEST(Matrix4x4, StorageIsColumnMajor)
     EXPECT_EQ(edited(3, 2), 8.0f);
 }
 
-TEST(Matrix4x4, TrsPointsMatchRotationTimesVectorPlusPosition)
-{
+TEST(Matrix4x4, TrsPointsMatchRotationTimesVectorPlusPosition) {
     const Matrix4x4 m = Matrix4x4::TRS(kPos, kRot, Vector3::one);
     const Vector3 points[] = {{0, 0, 0}, {1, 2, 3}, {-7.5f, 0.25f, 100}};
     for (const Vector3& p : points) {
@@ -61,8 +58,7 @@ TEST(Matrix4x4, TrsPointsMatchRotationTimesVectorPlusPosition)
     EXPECT_TRUE(scaled == Matrix4x4::Translate(kPos) * Matrix4x4::Rotate(kRot) * Matrix4x4::Scale(kScale));
 }
 
-TEST(Matrix4x4, InverseUndoesATrs)
-{
+TEST(Matrix4x4, InverseUndoesATrs) {
     const Matrix4x4 m = Matrix4x4::TRS(kPos, kRot, kScale);
     const Matrix4x4 inv = m.inverse();
     EXPECT_TRUE(m * inv == Matrix4x4::identity);
@@ -76,8 +72,7 @@ TEST(Matrix4x4, InverseUndoesATrs)
     EXPECT_TRUE(Matrix4x4::Scale({1, 0, 1}).inverse() == Matrix4x4::zero);
 }
 
-TEST(Matrix4x4, TrsDecomposesIntoRotationAndScale)
-{
+TEST(Matrix4x4, TrsDecomposesIntoRotationAndScale) {
     const Matrix4x4 m = Matrix4x4::TRS(kPos, kRot, kScale);
     EXPECT_TRUE(m.GetPosition() == kPos);
     EXPECT_TRUE(m.lossyScale() == kScale);
@@ -88,14 +83,11 @@ TEST(Matrix4x4, TrsDecomposesIntoRotationAndScale)
     EXPECT_LT(Quaternion::Angle(mirrored.rotation(), kRot), 1e-2f);
 }
 
-TEST(Matrix4x4, PerspectiveHasTheOpenGlRows)
-{
+TEST(Matrix4x4, PerspectiveHasTheOpenGlRows) {
     const float fov = 60, aspect = 16.0f / 9.0f, n = 0.3f, f = 1000;
     const double focal = 1.0 / std::tan(fov / 2 * std::numbers::pi / 180);
-    const double expected[4][4] = {{focal / aspect, 0, 0, 0},
-                                   {0, focal, 0, 0},
-                                   {0, 0, -(f + n) / (f - n), -2.0 * f * n / (f - n)},
-                                   {0, 0, -1, 0}};
+    const double expected[4][4] = {
+        {focal / aspect, 0, 0, 0}, {0, focal, 0, 0}, {0, 0, -(f + n) / (f - n), -2.0 * f * n / (f - n)}, {0, 0, -1, 0}};
     const Matrix4x4 p = Matrix4x4::Perspective(fov, aspect, n, f);
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 4; ++col)
@@ -106,15 +98,13 @@ TEST(Matrix4x4, PerspectiveHasTheOpenGlRows)
     EXPECT_NEAR(p.MultiplyPoint({0, 0, -f}).z, 1.0f, 1e-4f);
 }
 
-TEST(Matrix4x4, OrthoMapsTheBoxToClipSpace)
-{
+TEST(Matrix4x4, OrthoMapsTheBoxToClipSpace) {
     const Matrix4x4 o = Matrix4x4::Ortho(-4, 4, -3, 3, 0.5f, 100);
     ExpectNear(o.MultiplyPoint({-4, -3, -0.5f}), {-1, -1, -1}, 1e-6f);
     ExpectNear(o.MultiplyPoint({4, 3, -100}), {1, 1, 1}, 1e-6f);
 }
 
-TEST(Matrix4x4, LookAtPlacesAndFacesTheObject)
-{
+TEST(Matrix4x4, LookAtPlacesAndFacesTheObject) {
     const Vector3 from{1, 2, 3}, to{4, 2, 7};
     const Matrix4x4 m = Matrix4x4::LookAt(from, to, Vector3::up);
     EXPECT_TRUE(m.GetPosition() == from);

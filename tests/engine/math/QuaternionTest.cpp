@@ -7,15 +7,13 @@ using engine::Vector3;
 
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance, const std::string& what)
-{
+void ExpectNear(Vector3 actual, Vector3 expected, float tolerance, const std::string& what) {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
     EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
 
-void ExpectNear(Quaternion actual, Quaternion expected, float tolerance, const std::string& what)
-{
+void ExpectNear(Quaternion actual, Quaternion expected, float tolerance, const std::string& what) {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
     EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
@@ -26,8 +24,7 @@ std::string Text(Vector3 euler) { return "Euler" + euler.ToString(); }
 
 }  // namespace
 
-TEST(Quaternion, AxesAreLeftHandedYUp)
-{
+TEST(Quaternion, AxesAreLeftHandedYUp) {
     struct Case {
         Vector3 euler, input, expected;
     };
@@ -35,28 +32,23 @@ TEST(Quaternion, AxesAreLeftHandedYUp)
         {{0, 90, 0}, Vector3::forward, Vector3::right},  // yaw turns right
         {{90, 0, 0}, Vector3::forward, Vector3::down},   // positive pitch looks down
         {{0, 0, 90}, Vector3::right, Vector3::up},       // positive roll turns right to up
-        {{0, 90, 0}, Vector3::right, Vector3::back},
-        {{0, 0, 0}, Vector3{1, 2, 3}, Vector3{1, 2, 3}},
+        {{0, 90, 0}, Vector3::right, Vector3::back},    {{0, 0, 0}, Vector3{1, 2, 3}, Vector3{1, 2, 3}},
     };
-    for (const Case& c : cases)
-        ExpectNear(Quaternion::Euler(c.euler) * c.input, c.expected, 1e-6f, Text(c.euler));
+    for (const Case& c : cases) ExpectNear(Quaternion::Euler(c.euler) * c.input, c.expected, 1e-6f, Text(c.euler));
 }
 
-TEST(Quaternion, EulerMatchesWorkedExamples)
-{
+TEST(Quaternion, EulerMatchesWorkedExamples) {
     ExpectNear(Quaternion::Euler(30, 45, 60), {0.391904f, 0.200562f, 0.360423f, 0.822363f}, 1e-6f, "30,45,60");
     ExpectNear(Quaternion::Euler(100, 55, -11), {0.6479f, 0.3606f, -0.4067f, 0.5336f}, 1e-4f, "100,55,-11");
 }
 
-TEST(Quaternion, EulerAppliesZThenXThenY)
-{
+TEST(Quaternion, EulerAppliesZThenXThenY) {
     const float x = 25, y = -70, z = 130;
     const Quaternion composed = Quaternion::Euler(0, y, 0) * Quaternion::Euler(x, 0, 0) * Quaternion::Euler(0, 0, z);
     ExpectNear(Quaternion::Euler(x, y, z), composed, 1e-6f, "qY * qX * qZ");
 }
 
-TEST(Quaternion, EulerAnglesWrapLikeTheEngine)
-{
+TEST(Quaternion, EulerAnglesWrapLikeTheEngine) {
     struct Case {
         Vector3 euler, expected;
         float tolerance;
@@ -79,8 +71,7 @@ TEST(Quaternion, EulerAnglesWrapLikeTheEngine)
         ExpectNear(Quaternion::Euler(c.euler).eulerAngles(), c.expected, c.tolerance, Text(c.euler));
 }
 
-TEST(Quaternion, EulerAnglesRoundTripAwayFromStraightUpOrDown)
-{
+TEST(Quaternion, EulerAnglesRoundTripAwayFromStraightUpOrDown) {
     const float pitches[] = {-85, -60, -30, -5, 0, 10, 45, 80, 85};
     const float yaws[] = {-170, -45, 0, 30, 90, 179, 270};
     const float rolls[] = {-150, -10, 0, 60, 180};
@@ -97,8 +88,7 @@ TEST(Quaternion, EulerAnglesRoundTripAwayFromStraightUpOrDown)
             }
 }
 
-TEST(Quaternion, EulerAnglesSnapPitchNearStraightUpOrDown)
-{
+TEST(Quaternion, EulerAnglesSnapPitchNearStraightUpOrDown) {
     struct Case {
         Vector3 euler, expected;
     };
@@ -118,21 +108,18 @@ TEST(Quaternion, EulerAnglesSnapPitchNearStraightUpOrDown)
     ExpectNear(Quaternion::Euler(87, 0, 0).eulerAngles(), {87, 0, 0}, 1e-3f, "below the snap");
 }
 
-TEST(Quaternion, ProductAppliesRightOperandFirst)
-{
+TEST(Quaternion, ProductAppliesRightOperandFirst) {
     const Quaternion qs[] = {Quaternion::Euler(30, 45, 60), Quaternion::Euler(-80, 10, 170),
                              Quaternion::AngleAxis(33, {1, 2, 3})};
     const Vector3 v{0.5f, -2, 7};
     for (const Quaternion& a : qs)
-        for (const Quaternion& b : qs)
-            EXPECT_TRUE((a * b) * v == a * (b * v)) << a.ToString() << " " << b.ToString();
+        for (const Quaternion& b : qs) EXPECT_TRUE((a * b) * v == a * (b * v)) << a.ToString() << " " << b.ToString();
     // A local turn: yaw 90 then, in the turned frame, pitch 90 looks down.
     ExpectNear((Quaternion::Euler(0, 90, 0) * Quaternion::Euler(90, 0, 0)) * Vector3::forward, Vector3::down, 1e-6f,
                "local pitch");
 }
 
-TEST(Quaternion, EqualityUsesDotSoNegatedIsNotEqual)
-{
+TEST(Quaternion, EqualityUsesDotSoNegatedIsNotEqual) {
     const Quaternion q = Quaternion::Euler(10, 20, 30);
     const Quaternion negated{-q.x, -q.y, -q.z, -q.w};
     EXPECT_TRUE(q == q);
@@ -143,8 +130,7 @@ TEST(Quaternion, EqualityUsesDotSoNegatedIsNotEqual)
     EXPECT_TRUE(Quaternion::Normalize({0, 0, 0, 0}) == Quaternion::identity);
 }
 
-TEST(Quaternion, InterpolationTakesTheShortPath)
-{
+TEST(Quaternion, InterpolationTakesTheShortPath) {
     // Euler(0, 350, 0) has a negative w, so a naive blend with the identity would swing through 175.
     const Quaternion from = Quaternion::identity;
     const Quaternion to = Quaternion::Euler(0, 350, 0);
@@ -159,16 +145,14 @@ TEST(Quaternion, InterpolationTakesTheShortPath)
     EXPECT_NEAR(Quaternion::Angle(Quaternion::Lerp(from, yaw90, 0.5f), Quaternion::Euler(0, 45, 0)), 0.0f, 1e-3f);
 }
 
-TEST(Quaternion, RotateTowardsStepsByAtMostTheGivenAngle)
-{
+TEST(Quaternion, RotateTowardsStepsByAtMostTheGivenAngle) {
     const Quaternion to = Quaternion::Euler(0, 90, 0);
-    EXPECT_NEAR(Quaternion::Angle(Quaternion::identity, Quaternion::RotateTowards(Quaternion::identity, to, 30)),
-                30.0f, 1e-3f);
+    EXPECT_NEAR(Quaternion::Angle(Quaternion::identity, Quaternion::RotateTowards(Quaternion::identity, to, 30)), 30.0f,
+                1e-3f);
     EXPECT_TRUE(Quaternion::RotateTowards(Quaternion::identity, to, 120) == to);
 }
 
-TEST(Quaternion, ConstructionFromDirections)
-{
+TEST(Quaternion, ConstructionFromDirections) {
     ExpectNear(Quaternion::AngleAxis(90, {0, 2, 0}), Quaternion::Euler(0, 90, 0), 1e-6f, "angle axis");
     EXPECT_TRUE(Quaternion::AngleAxis(90, Vector3::zero) == Quaternion::identity);
     EXPECT_TRUE(Quaternion::LookRotation(Vector3::forward) == Quaternion::identity);
@@ -189,7 +173,6 @@ TEST(Quaternion, ConstructionFromDirections)
     }
 }
 
-TEST(Quaternion, ToStringUsesFiveDecimals)
-{
+TEST(Quaternion, ToStringUsesFiveDecimals) {
     EXPECT_EQ(Quaternion::identity.ToString(), "(0.00000, 0.00000, 0.00000, 1.00000)");
 }

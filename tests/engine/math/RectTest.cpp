@@ -5,8 +5,7 @@
 using engine::Rect;
 using engine::Vector2;
 
-TEST(Rect, EdgesAndDerivedPoints)
-{
+TEST(Rect, EdgesAndDerivedPoints) {
     const Rect r{1, 2, 3, 4};
     EXPECT_EQ(r.xMin(), 1.0f);
     EXPECT_EQ(r.xMax(), 4.0f);
@@ -19,8 +18,7 @@ TEST(Rect, EdgesAndDerivedPoints)
     EXPECT_EQ(r.ToString(), "(x:1.00, y:2.00, width:3.00, height:4.00)");
 }
 
-TEST(Rect, EdgeSettersKeepTheOppositeEdge)
-{
+TEST(Rect, EdgeSettersKeepTheOppositeEdge) {
     Rect r{1, 2, 3, 4};
     r.SetXMin(0);
     EXPECT_EQ(r, Rect(0, 2, 4, 4));
@@ -38,24 +36,22 @@ TEST(Rect, EdgeSettersKeepTheOppositeEdge)
     EXPECT_EQ(r.size(), Vector2(2, 11));
 }
 
-TEST(Rect, ContainsIsHalfOpen)
-{
+TEST(Rect, ContainsIsHalfOpen) {
     const Rect r{0, 0, 10, 5};
     struct Case {
         Vector2 point;
         bool inside;
     };
-    const Case cases[] = {{{0, 0}, true}, {{9.99f, 4.99f}, true}, {{10, 2}, false}, {{5, 5}, false}, {{-0.01f, 2}, false}};
-    for (const Case& c : cases)
-        EXPECT_EQ(r.Contains(c.point), c.inside) << c.point.ToString();
+    const Case cases[] = {
+        {{0, 0}, true}, {{9.99f, 4.99f}, true}, {{10, 2}, false}, {{5, 5}, false}, {{-0.01f, 2}, false}};
+    for (const Case& c : cases) EXPECT_EQ(r.Contains(c.point), c.inside) << c.point.ToString();
 
     const Rect inverted{10, 5, -10, -5};
     EXPECT_FALSE(inverted.Contains({5, 2}));
     EXPECT_TRUE(inverted.Contains({5, 2}, true));
 }
 
-TEST(Rect, OverlapsNeedsSharedInterior)
-{
+TEST(Rect, OverlapsNeedsSharedInterior) {
     const Rect r{0, 0, 10, 10};
     EXPECT_TRUE(r.Overlaps({5, 5, 10, 10}));
     EXPECT_TRUE(r.Overlaps({2, 2, 1, 1}));

@@ -70,7 +70,8 @@ public:
         };
         server_.Get("/redirect", redirect);
         server_.Put("/redirect", redirect);
-        server_.Get("/loop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop"); });
+        server_.Get("/loop",
+                    [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop"); });
         server_.Get("/to-file", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("file:///etc/hostname");
         });
@@ -80,14 +81,15 @@ public:
         // The same without a Content-Length: the size is only known while it arrives.
         server_.Get(R"(/chunked/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
             const size_t size = std::stoul(request.matches[1]);
-            response.set_chunked_content_provider("application/octet-stream", [size](size_t offset, httplib::DataSink& sink) {
-                if (offset >= size) {
-                    sink.done();
-                    return true;
-                }
-                const std::string piece(std::min<size_t>(256, size - offset), 'x');
-                return sink.write(piece.data(), piece.size());
-            });
+            response.set_chunked_content_provider(
+                "application/octet-stream", [size](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= size) {
+                        sink.done();
+                        return true;
+                    }
+                    const std::string piece(std::min<size_t>(256, size - offset), 'x');
+                    return sink.write(piece.data(), piece.size());
+                });
         });
         server_.Get("/picture.png", [this](const httplib::Request&, httplib::Response& response) {
             response.set_content(picturePng_, "image/png");
@@ -223,12 +225,13 @@ struct WebRequestTest : ::testing::Test {
 
 TEST_F(WebRequestTest, GetAndPutSendTheirHeadersAndBodyAndDeliverTheAnswerInALaterFrame) {
     std::optional<WebResult> got, put;
-    WebRequest get = WebRequest::Get(server.Url("/echo"), {{"X-Entity-Token", "abc123"}, {"Accept", "text/plain"}}, 15.0,
-                                     [&](const WebResult& r) { got = r; });
+    WebRequest get = WebRequest::Get(server.Url("/echo"), {{"X-Entity-Token", "abc123"}, {"Accept", "text/plain"}},
+                                     15.0, [&](const WebResult& r) { got = r; });
     const std::string sheet = "1,1000,0,0,0,0,  5,2000,3,2,0,0,";
-    WebRequest upload = WebRequest::Put(server.Url("/upload"), sheet,
-                                        {{"Content-Type", "text/plain"}, {"comp", "blob"}, {"x-ms-blob-type", "blockblob"}},
-                                        15.0, [&](const WebResult& r) { put = r; });
+    WebRequest upload =
+        WebRequest::Put(server.Url("/upload"), sheet,
+                        {{"Content-Type", "text/plain"}, {"comp", "blob"}, {"x-ms-blob-type", "blockblob"}}, 15.0,
+                        [&](const WebResult& r) { put = r; });
     EXPECT_FALSE(got || put) << "results never arrive inside the call that starts the request";
     ASSERT_TRUE(RunFramesUntil([&] { return got && put; }));
 
@@ -297,16 +300,18 @@ TEST_F(WebRequestTest, RedirectsAreFollowedAndTheCallersHeadersStayWithTheirOrig
     struct Case {
         bool put;
         std::string url;
-        std::string body;           // of the result
-        std::string finalMethod;    // as the last server saw it
-        bool ticketArrives;         // the caller's header at the final address
+        std::string body;         // of the result
+        std::string finalMethod;  // as the last server saw it
+        bool ticketArrives;       // the caller's header at the final address
         LoopbackHttpServer* finalServer;
     };
     const Case cases[] = {
         {false, redirect(server.Url("/echo"), 302), "hello", "GET", true, &server},
         {false, redirect(elsewhere.Url("/echo"), 302), "hello", "GET", false, &elsewhere},
         // Away and back again: once the headers have been left behind they stay behind.
-        {false, redirect(elsewhere.Url("/redirect?code=301&to=" + httplib::detail::encode_query_param(server.Url("/echo"))), 302),
+        {false,
+         redirect(elsewhere.Url("/redirect?code=301&to=" + httplib::detail::encode_query_param(server.Url("/echo"))),
+                  302),
          "hello", "GET", false, &server},
         {true, redirect(server.Url("/echo"), 303), "hello", "GET", true, &server},
         {true, redirect(server.Url("/upload"), 307), "stored 5", "PUT", true, &server},
@@ -425,7 +430,8 @@ TEST_F(WebRequestTest, ABodyOverItsLimitFailsCleanly) {
         std::string path;
         bool fits;
     };
-    const Case cases[] = {{"/bytes/1000", true}, {"/bytes/1001", false}, {"/chunked/1000", true}, {"/chunked/5000", false}};
+    const Case cases[] = {
+        {"/bytes/1000", true}, {"/bytes/1001", false}, {"/chunked/1000", true}, {"/chunked/5000", false}};
     for (const Case& c : cases) {
         std::optional<WebResult> got;
         engine::WebRequestSpec spec;

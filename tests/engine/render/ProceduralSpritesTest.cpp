@@ -47,9 +47,9 @@ TEST(ProceduralSpritesTest, SameArgumentsShareOneSpriteAndRoundedRectsCarryBorde
     EXPECT_NE(ProceduralSprites::Disc(32), ProceduralSprites::Disc(64));
     const auto rounded = ProceduralSprites::RoundedRect(64, 20);
     EXPECT_EQ(rounded->border, Vector4(20, 20, 20, 20));
-    EXPECT_EQ(AlphaAt(*rounded, 0, 0), 0);       // corner cut away
-    EXPECT_EQ(AlphaAt(*rounded, 32, 1), 255);    // straight edge kept,
-    EXPECT_GT(AlphaAt(*rounded, 32, 0), 64);     // its outermost row anti-aliased
+    EXPECT_EQ(AlphaAt(*rounded, 0, 0), 0);     // corner cut away
+    EXPECT_EQ(AlphaAt(*rounded, 32, 1), 255);  // straight edge kept,
+    EXPECT_GT(AlphaAt(*rounded, 32, 0), 64);   // its outermost row anti-aliased
 }
 
 }  // namespace

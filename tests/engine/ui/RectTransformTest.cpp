@@ -30,7 +30,7 @@ void ExpectRect(const std::array<float, 4>& got, const std::array<float, 4>& wan
 struct WindowCase {
     int width, height;
     CanvasScaleMode mode;
-    float scale;          // expected pixels per canvas unit
+    float scale;             // expected pixels per canvas unit
     float originX, originY;  // expected screen position of the canvas's bottom-left corner
 };
 

@@ -28,7 +28,8 @@ struct Registry {
 
 const Registry registries[] = {
     {"scene", [](const std::string& n) { SceneManager::Register(n, [] {}); }, SceneManager::IsRegistered},
-    {"template", [](const std::string& n) { Templates::Register(n, [](Transform*) { return GameObject::Create("t"); }); },
+    {"template",
+     [](const std::string& n) { Templates::Register(n, [](Transform*) { return GameObject::Create("t"); }); },
      Templates::IsRegistered},
     {"layout component", [](const std::string& n) { Layouts::RegisterComponent<Panel>(n); }, Layouts::IsRegistered},
 };
@@ -41,10 +42,9 @@ TEST(RegistrationTest, ANameRegisteredTwiceIsAnErrorThatNamesIt) {
             r.add("PlayGMXScene");
             ADD_FAILURE() << r.kind << ": the second registration was taken";
         } catch (const std::logic_error& e) {
-            EXPECT_EQ(std::string(e.what()), std::string("the ") + r.kind +
-                                                 " \"PlayGMXScene\" is registered twice: register each " +
-                                                 (std::string(r.kind) == "layout component" ? "component" : r.kind) +
-                                                 " once per run")
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("the ") + r.kind + " \"PlayGMXScene\" is registered twice: register each " +
+                          (std::string(r.kind) == "layout component" ? "component" : r.kind) + " once per run")
                 << r.kind;
         }
         EXPECT_TRUE(r.has("PlayGMXScene")) << r.kind;

@@ -53,7 +53,8 @@ protected:
         slider = TestDriver::Find("Slider")->GetComponent<Slider>();
         scroll = TestDriver::Find("List")->GetComponent<ScrollRect>();
         for (int i = 0; i < 20; ++i) {
-            auto* row = GameObject::CreateWith<RectTransform>("Row" + std::to_string(i), TestDriver::Find("Content")->transform());
+            auto* row = GameObject::CreateWith<RectTransform>("Row" + std::to_string(i),
+                                                              TestDriver::Find("Content")->transform());
             row->transformAs<RectTransform>()->SetSizeDelta({0, 50});
         }
         app.RunFrames(1);

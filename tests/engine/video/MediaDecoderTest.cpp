@@ -50,7 +50,8 @@ std::vector<float> TakeSound(AudioSampleQueue& queue, int frames, double* firstM
     bool first = true;
     while (done < frames) {
         const int n = queue.Pop(out.data() + (size_t)done * 2, frames - done, 0.0, kRate, kWait);
-        if (first && n > 0 && firstMediaTime) *firstMediaTime = queue.clock().mediaEnd - n / (double)kRate * queue.clock().speed;
+        if (first && n > 0 && firstMediaTime)
+            *firstMediaTime = queue.clock().mediaEnd - n / (double)kRate * queue.clock().speed;
         first = false;
         if (n == 0) break;
         done += n;

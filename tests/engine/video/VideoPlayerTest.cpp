@@ -188,8 +188,10 @@ TEST_F(VideoPlayerTest, PlayingToTheEndFinishes) {
 // The clock runs on from the end of a sound track that is shorter than the picture.
 TEST_F(VideoPlayerTest, ASoundTrackShorterThanThePictureStillPlaysToTheEnd) {
     const std::string clip = app.dataDir().str() + "/short-sound.mp4";
-    const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=160x90:rate=30:duration=3 "
-                                "-f lavfi -i sine=frequency=440:duration=1 -c:v libx264 -preset ultrafast -c:a aac " + clip;
+    const std::string command =
+        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=160x90:rate=30:duration=3 "
+        "-f lavfi -i sine=frequency=440:duration=1 -c:v libx264 -preset ultrafast -c:a aac " +
+        clip;
     ASSERT_EQ(std::system(command.c_str()), 0);
     player->url = clip;
     player->Play();
@@ -233,9 +235,10 @@ size_t MediaDataOffset(const std::string& file) {
 // however little of it arrived. The player plays what there is and then ends, or fails saying where
 // the input broke off; it does not wait for pictures that cannot come.
 TEST_F(VideoPlayerTest, AClipCutShortEndsWhereItsDataEnds) {
-    const std::string whole = MakeClip(app, "whole.mp4",
-                                       "-f lavfi -i testsrc2=size=320x180:rate=30:duration=20 -f lavfi -i sine=frequency=440:duration=20 "
-                                       "-c:v libx264 -preset ultrafast -c:a aac -movflags +faststart");
+    const std::string whole =
+        MakeClip(app, "whole.mp4",
+                 "-f lavfi -i testsrc2=size=320x180:rate=30:duration=20 -f lavfi -i sine=frequency=440:duration=20 "
+                 "-c:v libx264 -preset ultrafast -c:a aac -movflags +faststart");
     const struct {
         const char* name;
         size_t bytes;
@@ -249,7 +252,8 @@ TEST_F(VideoPlayerTest, AClipCutShortEndsWhereItsDataEnds) {
         player->Stop();
         player->url = CutShort(whole, c.bytes, "cut.mp4");
         player->Play();
-        ASSERT_TRUE(app.RunUntil([&] { return player->isFinished() || player->isFailed(); }, (int)(c.maxEndSec * 60) + 30))
+        ASSERT_TRUE(
+            app.RunUntil([&] { return player->isFinished() || player->isFailed(); }, (int)(c.maxEndSec * 60) + 30))
             << "still playing at " << player->time() << " s";
         EXPECT_FALSE(player->isPlaying());
         EXPECT_LE(player->time(), c.maxEndSec);
@@ -280,7 +284,8 @@ TEST_F(VideoPlayerTest, AStreamThatBreaksOffMidWayFailsWithTheReason) {
 // the picture stream (cut short, or simply a little shorter) ends the picture player with it;
 // otherwise its clock would stand still before the remaining pictures came due.
 TEST_F(VideoPlayerTest, PicturesThatFollowASoundPlayerEndWithIt) {
-    const std::string pictures = MakeClip(app, "pictures.mp4", "-f lavfi -i testsrc2=size=160x90:rate=30:duration=3 -c:v libx264 -preset ultrafast");
+    const std::string pictures = MakeClip(
+        app, "pictures.mp4", "-f lavfi -i testsrc2=size=160x90:rate=30:duration=3 -c:v libx264 -preset ultrafast");
     const std::string sound = MakeClip(app, "sound.m4a", "-f lavfi -i sine=frequency=440:duration=1 -c:a aac");
     player->audioOnly = true;
     player->url = sound;
@@ -294,7 +299,8 @@ TEST_F(VideoPlayerTest, PicturesThatFollowASoundPlayerEndWithIt) {
     ASSERT_TRUE(app.RunUntil([&] { return player->isPrepared() && picture->isPrepared(); }, 30));
     player->Play();
     picture->Play();
-    ASSERT_TRUE(app.RunUntil([&] { return picture->isFinished(); }, 150)) << "the picture at " << picture->time() << " s";
+    ASSERT_TRUE(app.RunUntil([&] { return picture->isFinished(); }, 150))
+        << "the picture at " << picture->time() << " s";
     EXPECT_TRUE(player->isFinished());
     EXPECT_NEAR(picture->time(), 1.0, 0.05);
     EXPECT_LE(picture->frameTime(), picture->time()) << "no picture later than the sound";

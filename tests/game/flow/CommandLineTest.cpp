@@ -63,8 +63,8 @@ TEST(CommandLineTest, GenerateOutWritesThroughLinksAndSpecialFilesAndMakesNewFil
 TEST(CommandLineTest, GenerateErrorsSayWhatFailedAndExitWithOne) {
     test::TempDir dir;
     std::ofstream(dir.path() / "not-a-folder") << "x";
-    const auto unwritable =
-        KorvaneCommand::Run(dir, "generate korvDemo001 --seed 1 --out " + (dir.path() / "not-a-folder" / "sheet.txt").string());
+    const auto unwritable = KorvaneCommand::Run(
+        dir, "generate korvDemo001 --seed 1 --out " + (dir.path() / "not-a-folder" / "sheet.txt").string());
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_NE(unwritable.err.find("sheet.txt"), std::string::npos) << unwritable.err;
 
@@ -159,7 +159,8 @@ TEST(CommandLineTest, AHeadlessPlayThatDoesNotEndIsStoppedOnItsTimeLimit) {
     test::TempDir dir;
     // The script presses the pause button (top right) and never resumes: the play would wait for ever.
     const std::string script = (dir.path() / "pause.input.txt").string();
-    ASSERT_TRUE(engine::DataFile::WriteAtomically(script, "0.5000 touch 0 began 495 910\n0.5500 touch 0 ended 495 910\n"));
+    ASSERT_TRUE(
+        engine::DataFile::WriteAtomically(script, "0.5000 touch 0 began 495 910\n0.5500 touch 0 ended 495 910\n"));
     const std::string sheet = std::string(KORVANE_FIXTURES_DIR) + "/replay_taps.sheet.txt";
     const auto run = KorvaneCommand::Run(dir, "play korvDemo001 --sheet " + sheet + " --input " + script);
     EXPECT_EQ(run.exitCode, 1) << run.err;
@@ -184,7 +185,8 @@ TEST(CommandLineTest, PlayRefusesSheetAndInputFilesThatAreNoRegularFilesOrTooLar
     const std::string fixtures = KORVANE_FIXTURES_DIR;
     // A valid sheet padded past what 8,192 records can take.
     const std::string large = (dir.path() / "large.sheet.txt").string();
-    ASSERT_TRUE(engine::DataFile::WriteAtomically(large, "2,1000,0,1,0,0,  1,5000,0,0,0,0," + std::string(700 * 1024, ' ')));
+    ASSERT_TRUE(
+        engine::DataFile::WriteAtomically(large, "2,1000,0,1,0,0,  1,5000,0,0,0,0," + std::string(700 * 1024, ' ')));
     const struct {
         std::string arguments;
         const char* error;
@@ -209,8 +211,8 @@ TEST(CommandLineTest, APlayWithoutADisplayAsksForHeadlessAndScreenshotsStillWork
     EXPECT_NE(play.err.find("--headless"), std::string::npos) << play.err;
 
     const auto picture = dir.path() / "play.png";
-    const auto screenshot =
-        KorvaneCommand::RunWithOffscreenWindow(dir, "play korvDemo001 --screenshot " + picture.string() + " --frames 3");
+    const auto screenshot = KorvaneCommand::RunWithOffscreenWindow(
+        dir, "play korvDemo001 --screenshot " + picture.string() + " --frames 3");
     EXPECT_EQ(screenshot.exitCode, 0) << screenshot.err;
     EXPECT_TRUE(std::filesystem::exists(picture));
 }
@@ -218,7 +220,8 @@ TEST(CommandLineTest, APlayWithoutADisplayAsksForHeadlessAndScreenshotsStillWork
 TEST(CommandLineTest, WindowJobsSayWhatTheyCanShow) {
     test::TempDir dir;
     const auto picture = dir.path() / "nothing.png";
-    const auto nothing = KorvaneCommand::RunWithOffscreenWindow(dir, "--screenshot " + picture.string() + " --frames 2");
+    const auto nothing =
+        KorvaneCommand::RunWithOffscreenWindow(dir, "--screenshot " + picture.string() + " --frames 2");
     EXPECT_EQ(nothing.exitCode, 1) << nothing.err;
     EXPECT_NE(nothing.err.find("nothing to draw"), std::string::npos) << nothing.err;
     EXPECT_FALSE(std::filesystem::exists(picture)) << "a black picture of no scene";
@@ -230,13 +233,16 @@ TEST(CommandLineTest, WindowJobsSayWhatTheyCanShow) {
 
 TEST(CommandLineTest, LevelsGoByTheirShownNamesOrTheNamesOfTheResult) {
     const std::string sheet = std::string(KORVANE_FIXTURES_DIR) + "/replay_taps.sheet.txt";
-    const std::pair<const char*, const char*> cases[] = {
-        {"funny", "\"level\":\"Easy\""}, {"Easy", "\"level\":\"Easy\""}, {"plain", "\"level\":\"Normal\""},
-        {"normal", "\"level\":\"Normal\""}, {"3", "\"level\":\"Crazy\""}};
+    const std::pair<const char*, const char*> cases[] = {{"funny", "\"level\":\"Easy\""},
+                                                         {"Easy", "\"level\":\"Easy\""},
+                                                         {"plain", "\"level\":\"Normal\""},
+                                                         {"normal", "\"level\":\"Normal\""},
+                                                         {"3", "\"level\":\"Crazy\""}};
     for (const auto& [given, reported] : cases) {
         SCOPED_TRACE(given);
         test::TempDir dir;
-        const auto run = KorvaneCommand::Run(dir, std::string("play korvDemo001 --autoplay --sheet ") + sheet + " --level " + given);
+        const auto run =
+            KorvaneCommand::Run(dir, std::string("play korvDemo001 --autoplay --sheet ") + sheet + " --level " + given);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.out.find(reported), std::string::npos) << run.out;
     }

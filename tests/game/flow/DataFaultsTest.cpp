@@ -29,7 +29,8 @@ const std::string ReleaseConsole = "KORVANE_CONSOLE_LOG=none";
 // A play that counts (played by a script, not automatically) of a short sheet.
 std::string PlayArguments() {
     const std::string fixtures = KORVANE_FIXTURES_DIR;
-    return "play korvDemo001 --sheet " + fixtures + "/replay_taps.sheet.txt --input " + fixtures + "/replay_taps.input.txt";
+    return "play korvDemo001 --sheet " + fixtures + "/replay_taps.sheet.txt --input " + fixtures +
+           "/replay_taps.input.txt";
 }
 
 // The plays count of the video's record in a headless play's result, or -1 without one.
@@ -47,13 +48,14 @@ std::vector<std::string> NamesContaining(const fs::path& folder, const std::stri
 }
 
 KorvaneCommand::Result Play(const test::TempDir& scratch, const fs::path& dataDir) {
-    return KorvaneCommand::RunAsIs(scratch, ReleaseConsole, "--headless --data-dir " + dataDir.string() + " " + PlayArguments());
+    return KorvaneCommand::RunAsIs(scratch, ReleaseConsole,
+                                   "--headless --data-dir " + dataDir.string() + " " + PlayArguments());
 }
 
 TEST(DataFaultsTest, ARunThatCouldNotKeepWhatItSavesRefusesToStartAndLosesNothing) {
     const struct {
         const char* name;
-        const char* blocked;  // made a folder (with something in it) for the run
+        const char* blocked;   // made a folder (with something in it) for the run
         std::string settings;  // written to settings.json for the run when not empty
         const char* cause;
     } cases[] = {
@@ -104,7 +106,8 @@ TEST(DataFaultsTest, ARunThatCouldNotKeepWhatItSavesRefusesToStartAndLosesNothin
 TEST(DataFaultsTest, AnInstallIdThatCannotBeStoredFailsTheRunAndSavesNoStoreUnderIt) {
     test::TempDir root;
     const fs::path config = root.path() / "config", data = root.path() / "data";
-    const std::string environment = ReleaseConsole + " XDG_CONFIG_HOME=" + config.string() + " XDG_DATA_HOME=" + data.string();
+    const std::string environment =
+        ReleaseConsole + " XDG_CONFIG_HOME=" + config.string() + " XDG_DATA_HOME=" + data.string();
     // The config folder cannot take the preferences (a file where its folder should be), the data folder is healthy.
     fs::create_directories(config / "Korvane");
     std::ofstream(config / "Korvane" / "Korvane") << "not a folder";
@@ -132,7 +135,8 @@ TEST(DataFaultsTest, WarningsReachStderrAndTheLogFileInEveryBuild) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("cannot be read"), std::string::npos) << run.err;
     const std::string log = engine::DataFile::ReadAll((data / "korvane.log").string()).value_or("");
-    EXPECT_NE(log.find("warning: " + (data / "Korvane.Korvane.data.json").string() + " cannot be read"), std::string::npos)
+    EXPECT_NE(log.find("warning: " + (data / "Korvane.Korvane.data.json").string() + " cannot be read"),
+              std::string::npos)
         << log;
 }
 
@@ -148,14 +152,16 @@ TEST(DataFaultsTest, ASecondWindowOnTheDataFolderSaysOnStderrThatItWaits) {
 
     const std::string shot = (dir.path() / "shot.png").string();
     auto window = std::async(std::launch::async, [&] {
-        return KorvaneCommand::RunAsIs(dir, ReleaseConsole + " SDL_VIDEODRIVER=offscreen",
-                                       "--data-dir " + dir.str() + " --scene UIGallery --screenshot " + shot + " --frames 2");
+        return KorvaneCommand::RunAsIs(
+            dir, ReleaseConsole + " SDL_VIDEODRIVER=offscreen",
+            "--data-dir " + dir.str() + " --scene UIGallery --screenshot " + shot + " --frames 2");
     });
     bool told = false;
     for (int i = 0; i < 200 && !told; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        told = engine::DataFile::ReadAll(KorvaneCommand::errPath(dir)).value_or("").find(
-                   "another run is using the data folder") != std::string::npos;
+        told = engine::DataFile::ReadAll(KorvaneCommand::errPath(dir))
+                   .value_or("")
+                   .find("another run is using the data folder") != std::string::npos;
     }
     EXPECT_TRUE(told) << "nothing on stderr while it waits";
     EXPECT_FALSE(fs::exists(shot)) << "the window ran before the first run ended";

@@ -25,7 +25,7 @@ namespace {
 constexpr int kGeneratorSeedForTest = 4711;
 constexpr int kMaxPlayFrames = 90 * 60;
 
-template <class T>
+template<class T>
 std::vector<T*> AllComponents() {
     std::vector<T*> found;
     for (const auto& object : Runtime::I().objects())
@@ -39,8 +39,7 @@ TubeAudioAnalyzer* TheAnalyzer() {
 }
 
 bool PlayButtonShown() {
-    return LoadingPanel::I && LoadingPanel::I->btnPlay &&
-           LoadingPanel::I->btnPlay->gameObject()->activeInHierarchy();
+    return LoadingPanel::I && LoadingPanel::I->btnPlay && LoadingPanel::I->btnPlay->gameObject()->activeInHierarchy();
 }
 
 bool PlayerVideoPlaying() {
@@ -51,8 +50,7 @@ bool PlayerVideoPlaying() {
 int Evaluations() {
     if (!Game::I || !Game::I->resultPoints) return 0;
     const ResultPoints& p = *Game::I->resultPoints;
-    return p.Get(Note::Eval::Perfect) + p.Get(Note::Eval::Great) + p.Get(Note::Eval::Good) +
-           p.Get(Note::Eval::Miss);
+    return p.Get(Note::Eval::Perfect) + p.Get(Note::Eval::Great) + p.Get(Note::Eval::Good) + p.Get(Note::Eval::Miss);
 }
 
 // What one play did, frame by frame, as far as the test needs it.
@@ -71,15 +69,13 @@ struct PlayLog {
 
     void Observe() {
         ++frames;
-        mostYoutubePlayers =
-            std::max(mostYoutubePlayers, static_cast<int>(AllComponents<YoutubePlayer>().size()));
+        mostYoutubePlayers = std::max(mostYoutubePlayers, static_cast<int>(AllComponents<YoutubePlayer>().size()));
         TubeAudioAnalyzer* analyzer = TheAnalyzer();
         if (analyzer && !analyzerSeen) {
             analyzerSeen = true;
             analyzer->rand.SetSeed(kGeneratorSeedForTest);  // long before its first unit is written
         }
-        const double analyzerSec =
-            analyzer && analyzer->vp() && !analyzer->terminated ? analyzer->vp()->time() : -1;
+        const double analyzerSec = analyzer && analyzer->vp() && !analyzer->terminated ? analyzer->vp()->time() : -1;
         const int notes = analyzer ? analyzer->notesIndex : -1;
         if (PlayButtonShown() && framesToPlayButton < 0) {
             framesToPlayButton = frames;
@@ -91,8 +87,7 @@ struct PlayLog {
                 analyzerSecAtPlayerStart = analyzerSec;
                 notesAtPlayerStart = notes;
             }
-            if (analyzer && analyzer->terminated && notes > notesAtPlayerStart)
-                terminatedWhilePlayerPlayed = true;
+            if (analyzer && analyzer->terminated && notes > notesAtPlayerStart) terminatedWhilePlayerPlayed = true;
         }
         if (Evaluations() > 0 && notesAtFirstEvaluation < 0) notesAtFirstEvaluation = notes;
     }
@@ -105,8 +100,7 @@ PlayLog Play(HeadlessApp& app, TestDriver& driver) {
     EXPECT_TRUE(app.RunUntil(PlayButtonShown, kMaxPlayFrames)) << "the play button never came";
     if (PlayButtonShown()) {
         driver.Click("btnPlay");
-        EXPECT_TRUE(app.RunUntil([] { return ResultPanel::I != nullptr; }, kMaxPlayFrames))
-            << "no result screen";
+        EXPECT_TRUE(app.RunUntil([] { return ResultPanel::I != nullptr; }, kMaxPlayFrames)) << "no result screen";
     }
     app.runtime().RemoveHook(hook);
     return log;
@@ -129,8 +123,7 @@ TEST(FirstPlayTest, GeneratesTheSheetWhileItPlaysAndTheNextPlayReplaysIt) {
     HeadlessApp& app = session.app();
 
     // What `korvane generate korvDemo001 --seed 4711` writes.
-    const OfflineGenerator::Result generated =
-        OfflineGenerator::Run(app.runtime(), options.vid, kGeneratorSeedForTest);
+    const OfflineGenerator::Result generated = OfflineGenerator::Run(app.runtime(), options.vid, kGeneratorSeedForTest);
     ASSERT_EQ(generated.error, "");
 
     // First play: no sheet yet.
@@ -146,8 +139,7 @@ TEST(FirstPlayTest, GeneratesTheSheetWhileItPlaysAndTheNextPlayReplaysIt) {
     EXPECT_GT(first.analyzerSecAtPlayButton, 7.5);
     EXPECT_GT(first.analyzerSecAtPlayerStart, 7.5);
     EXPECT_LT(first.analyzerSecAtPlayerStart, 8.0);
-    const std::vector<Note> firstSheet(analyzer->notes->begin(),
-                                       analyzer->notes->begin() + analyzer->notesIndex);
+    const std::vector<Note> firstSheet(analyzer->notes->begin(), analyzer->notes->begin() + analyzer->notesIndex);
     ASSERT_GT(firstSheet.size(), 40u);
     // The sheet grew while the player played it: notes were written after the player's video started
     // and judged before the generator had finished, and its Terminate came during the playback.

@@ -87,13 +87,14 @@ TEST(FrameStatsCommandTest, AStatsFileHasALineForEveryFrameRun) {
 
 TEST(FrameStatsCommandTest, StatsNeedAWindowAndAFileThatCanBeWritten) {
     test::TempDir dir;
-    const auto headless = KorvaneCommand::Run(dir, "play korvDemo001 --autoplay --stats " + (dir.path() / "s.tsv").string());
+    const auto headless =
+        KorvaneCommand::Run(dir, "play korvDemo001 --autoplay --stats " + (dir.path() / "s.tsv").string());
     EXPECT_EQ(headless.exitCode, 2);
     EXPECT_NE(headless.err.find("--stats records the frames of a window run"), std::string::npos) << headless.err;
 
     const auto unwritable = KorvaneCommand::RunWithOffscreenWindow(
-        dir, "--scene UIGallery --screenshot " + (dir.path() / "shot.png").string() +
-                 " --frames 2 --stats " + (dir.path() / "no-such-folder" / "s.tsv").string());
+        dir, "--scene UIGallery --screenshot " + (dir.path() / "shot.png").string() + " --frames 2 --stats " +
+                 (dir.path() / "no-such-folder" / "s.tsv").string());
     EXPECT_EQ(unwritable.exitCode, 2);
     EXPECT_NE(unwritable.err.find("--stats: cannot write"), std::string::npos) << unwritable.err;
 }

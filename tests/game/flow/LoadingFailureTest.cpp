@@ -41,7 +41,8 @@ TEST(LoadingFailureTest, TheLoadingPanelSaysWhyTheVideoDoesNotPrepare) {
         const char* cannotPlay;  // the headline of a final failure; empty for a stream
     } cases[] = {
         {"a broken library file, first play", "brokenfile1", true, "", "en_US.UTF-8", "This video cannot be played"},
-        {"a broken library file, stored sheet", "brokenfile1", true, sheet, "ja_JP.UTF-8", "このビデオは再生できません"},
+        {"a broken library file, stored sheet", "brokenfile1", true, sheet, "ja_JP.UTF-8",
+         "このビデオは再生できません"},
         {"a stream without network, first play", "aaaaaaaaaaa", false, "", "en_US.UTF-8", ""},
         {"a stream without network, stored sheet", "aaaaaaaaaaa", false, sheet, "en_US.UTF-8", ""},
     };

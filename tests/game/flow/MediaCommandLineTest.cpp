@@ -22,8 +22,8 @@ std::vector<std::string> DataFiles(const test::TempDir& dir) {
     std::vector<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name.rfind("korvane-std", 0) != 0 && name != "notes.mp4" && name != "prefs.json" &&
-            name.find(".lock") == std::string::npos)
+        if (entry.is_regular_file() && name.rfind("korvane-std", 0) != 0 && name != "notes.mp4" &&
+            name != "prefs.json" && name.find(".lock") == std::string::npos)
             files.push_back(fs::relative(entry.path(), dir.path()).string());
     }
     return files;
@@ -43,7 +43,9 @@ TEST(MediaCommandLineTest, AFileThatIsNotAVideoIsRefusedAndNothingIsStored) {
         std::snprintf(arguments, sizeof arguments, c.command, notes.c_str());
         const auto run = KorvaneCommand::Run(dir, arguments);
         EXPECT_NE(run.exitCode, 0);
-        EXPECT_NE(run.err.find(std::string("korvane ") + c.name + ": " + VideoLibrary::notAVideoFile), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(std::string("korvane ") + c.name + ": " + VideoLibrary::notAVideoFile),
+                  std::string::npos)
+            << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(DataFiles(dir), std::vector<std::string>{}) << "no library copy, record, history or sheet file";
     }
@@ -54,9 +56,11 @@ TEST(MediaCommandLineTest, AFileThatIsNotAVideoIsRefusedAndNothingIsStored) {
 TEST(MediaCommandLineTest, AHeadlessPlayOfAVideoCutShortEnds) {
     test::TempDir dir;
     const fs::path whole = dir.path() / "whole.mp4";
-    const std::string make = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x180:rate=30:duration=20 "
-                             "-f lavfi -i sine=frequency=440:duration=20 -c:v libx264 -preset ultrafast -c:a aac "
-                             "-movflags +faststart " + whole.string();
+    const std::string make =
+        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x180:rate=30:duration=20 "
+        "-f lavfi -i sine=frequency=440:duration=20 -c:v libx264 -preset ultrafast -c:a aac "
+        "-movflags +faststart " +
+        whole.string();
     ASSERT_EQ(std::system(make.c_str()), 0);
     const fs::path cut = dir.path() / "cut.mp4";
     fs::copy_file(whole, cut);

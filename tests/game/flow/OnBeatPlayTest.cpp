@@ -65,9 +65,9 @@ const PlayedNote* NoteOfOnset(const std::vector<PlayedNote>& notes, double sec) 
 struct Press {
     double onset;
     const PlayedNote* note;  // the note made from the onset, if any
-    double heardBefore;  // the video's time in the frame before the press
-    double heardAt;      // in the frame of the press
-    float playSec;       // Game::Sec() in the frame of the press
+    double heardBefore;      // the video's time in the frame before the press
+    double heardAt;          // in the frame of the press
+    float playSec;           // Game::Sec() in the frame of the press
 };
 
 TEST(OnBeatPlayTest, PressingInTheFrameEachOnsetIsHeardIsOnTime) {
@@ -88,8 +88,8 @@ TEST(OnBeatPlayTest, PressingInTheFrameEachOnsetIsHeardIsOnTime) {
     const engine::VideoPlayer* video = TubePlayer::I->vp.get();
     const Vector2 centre{270, 480};
     std::vector<Press> presses;
-    size_t next = 0;           // the next onset to press for
-    double liftAtSec = -1;     // the finger is down until the video passes this
+    size_t next = 0;        // the next onset to press for
+    double liftAtSec = -1;  // the finger is down until the video passes this
     for (int frame = 0; frame < 70 * 60 && !session.ResultShown(); ++frame) {
         const double heard = video->time();
         // Headless, the video moves one frame step per frame at speed 1: what the next frame will play.

@@ -53,7 +53,8 @@ void ExpectOnScreenAndFitting(std::string_view panelName, const Window& window) 
         // A line wider than its box is cut or wraps; a wrapped text must still fit the box's height.
         const engine::Rect box = rt->rect();
         if (text->preferredWidth() <= box.width + 1) continue;
-        EXPECT_EQ(text->horizontalOverflow, Text::Overflow::Wrap) << name << ": \"" << text->text << "\" is wider than its box";
+        EXPECT_EQ(text->horizontalOverflow, Text::Overflow::Wrap)
+            << name << ": \"" << text->text << "\" is wider than its box";
         EXPECT_LE(text->preferredHeight(), box.height + 1) << name << ": \"" << text->text << "\" wraps out of its box";
     }
     EXPECT_GT(checked, 2) << panelName;

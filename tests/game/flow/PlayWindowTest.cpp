@@ -128,7 +128,8 @@ TEST_F(PlayWindowTest, TheVideoKeepsItsShapeWhenTheWindowIsResized) {
     auto aspect = [&] { return picture().width / picture().height; };
     // The largest rectangle of the video's shape in its canvas: as wide or as high as the canvas.
     auto fillsOneSide = [&] {
-        const engine::Rect area = VideoImage()->transform()->parent()->gameObject()->transformAs<engine::RectTransform>()->rect();
+        const engine::Rect area =
+            VideoImage()->transform()->parent()->gameObject()->transformAs<engine::RectTransform>()->rect();
         const engine::Rect r = picture();
         const bool inside = r.width <= area.width + 0.5f && r.height <= area.height + 0.5f;
         return inside && (std::abs(r.width - area.width) < 0.5f || std::abs(r.height - area.height) < 0.5f);

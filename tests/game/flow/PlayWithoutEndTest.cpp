@@ -63,9 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The Terminate lost two of its fields, so the reader leaves it out: the video's end ends the play.
         UnendingSheet{"LastRecordLostAField", "2,1000,1,1,0,0,  2,2000,1,1,0,0,  1,3000,0,0,  ", 0},
         // An empty record among the notes is skipped; the play goes on to its Terminate.
-        UnendingSheet{"EmptyRecordAmongTheNotes", "2,1000,1,1,0,0,  0,1500,1,1,0,0,  2,2000,1,1,0,0,  1,3000,0,0,0,0,  ", 1},
+        UnendingSheet{"EmptyRecordAmongTheNotes",
+                      "2,1000,1,1,0,0,  0,1500,1,1,0,0,  2,2000,1,1,0,0,  1,3000,0,0,0,0,  ", 1},
         // A note after the video's end is never due: the video's end ends the play.
-        UnendingSheet{"NoteAfterTheVideosEnd", "2,1000,1,1,0,0,  2,2000,1,1,0,0,  2,9000,1,1,0,0,  1,9500,0,0,0,0,  ", 0}),
+        UnendingSheet{"NoteAfterTheVideosEnd", "2,1000,1,1,0,0,  2,2000,1,1,0,0,  2,9000,1,1,0,0,  1,9500,0,0,0,0,  ",
+                      0}),
     [](const ::testing::TestParamInfo<UnendingSheet>& info) { return info.param.name; });
 
 }  // namespace

@@ -12,8 +12,9 @@ namespace {
 
 std::string RunPlay(const test::TempDir& dataDir) {
     const std::string fixtures = KORVANE_FIXTURES_DIR;
-    return test::KorvaneCommand::Run(dataDir, "play korvDemo001 --sheet " + fixtures + "/replay_taps.sheet.txt --input " +
-                                                  fixtures + "/replay_taps.input.txt")
+    return test::KorvaneCommand::Run(dataDir, "play korvDemo001 --sheet " + fixtures +
+                                                  "/replay_taps.sheet.txt --input " + fixtures +
+                                                  "/replay_taps.input.txt")
         .out;
 }
 

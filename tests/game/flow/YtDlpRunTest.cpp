@@ -62,7 +62,8 @@ TEST(YtDlpRunTest, AHeadlessPlayWaitsForASlowYtDlpInRealTime) {
     fs::create_directories(served);
     fs::create_symlink(KORVANE_DEMO_MEDIA_DIR "/korvDemo001.mp4", served / "muxed.mp4");
     const test::LoopbackFileServer server(served);
-    UseFakeYtDlp(dir, "sleep 1\necho '{\"url\":\"" + server.Url("muxed.mp4") + "\",\"vcodec\":\"avc1\",\"acodec\":\"mp4a\"}'");
+    UseFakeYtDlp(
+        dir, "sleep 1\necho '{\"url\":\"" + server.Url("muxed.mp4") + "\",\"vcodec\":\"avc1\",\"acodec\":\"mp4a\"}'");
 
     const auto run = test::KorvaneCommand::Run(dir, "play abcdefghijk --autoplay --sheet " + kSheet);
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -76,17 +77,28 @@ TEST(YtDlpRunTest, AGameThatEndsWhileYtDlpRunsLeavesNoProcessBehind) {
     const fs::path pids = dir.path() / "pids";
     UseFakeYtDlp(dir, "sleep 30 & echo $$ $! > " + pids.string() + "\nwait");
     engine::ChildProcess::Options options;
-    options.arguments = {KORVANE_BUILD_DIR "/app/korvane", "--data-dir", dir.str(), "--screenshot",
-                         (dir.path() / "shot.png").string(), "--frames", "180", "play", "abcdefghijk", "--sheet", kSheet};
+    options.arguments = {KORVANE_BUILD_DIR "/app/korvane",
+                         "--data-dir",
+                         dir.str(),
+                         "--screenshot",
+                         (dir.path() / "shot.png").string(),
+                         "--frames",
+                         "180",
+                         "play",
+                         "abcdefghijk",
+                         "--sheet",
+                         kSheet};
     options.environment = {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}};
     engine::ChildProcess game;
     ASSERT_TRUE(game.Start(std::move(options))) << game.error();
     std::vector<pid_t> tool;
-    ASSERT_TRUE(WaitFor([&] {
-        game.Poll();
-        if (tool.empty() && PidsIn(pids).size() == 2) tool = PidsIn(pids);
-        return game.done();
-    }, 60.0));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            game.Poll();
+            if (tool.empty() && PidsIn(pids).size() == 2) tool = PidsIn(pids);
+            return game.done();
+        },
+        60.0));
     EXPECT_EQ(game.state(), engine::ChildProcess::State::Finished);
     EXPECT_EQ(game.exitCode(), 0) << game.errorOutput();
     ASSERT_EQ(tool.size(), 2u) << "yt-dlp was not started: " << game.errorOutput();

@@ -49,7 +49,8 @@ TEST(EJSaveDataTest, FirstLaunchMakesAnIdAndTheFileReadsBackInAFreshStore) {
     EXPECT_EQ(file.substr(0, 3), "\xEF\xBB\xBF");
     ASSERT_EQ(file.back(), '\n');
     const std::string line = file.substr(3, file.size() - 4);
-    EXPECT_EQ(line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="), std::string::npos);
+    EXPECT_EQ(line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+              std::string::npos);
 
     store.Restart();
     EXPECT_EQ(engine::Prefs::GetString("id"), id);
@@ -72,8 +73,9 @@ TEST(EJSaveDataTest, StoredTextsOfEachKind) {
     EXPECT_EQ(EJSaveData::GetString("l"), R"({"target":["a","b"]})");
     EXPECT_EQ(EJSaveData::GetList<int>("n"), (std::vector<int>{1, 2}));
     EXPECT_EQ(EJSaveData::GetList<int>("missing", {7}), std::vector<int>{7});
-    EXPECT_EQ(EJSaveData::GetJson(),
-              R"({"keys":["f","i","l","n"],"values":["0.3333333","-42","{\"target\":[\"a\",\"b\"]}","{\"target\":[1,2]}"]})");
+    EXPECT_EQ(
+        EJSaveData::GetJson(),
+        R"({"keys":["f","i","l","n"],"values":["0.3333333","-42","{\"target\":[\"a\",\"b\"]}","{\"target\":[1,2]}"]})");
 }
 
 TEST(EJSaveDataTest, TypedReadsOfAbsentAndUnparsableValues) {
@@ -99,11 +101,11 @@ TEST(EJSaveDataTest, AddIntStartsFromZero) {
 TEST(EJSaveDataTest, EmptyKeyIsAnArgumentError) {
     test::FreshSaveStore store;
     const std::function<void()> operations[] = {
-        [] { EJSaveData::GetString(""); },      [] { EJSaveData::SetString("", "x"); },
-        [] { EJSaveData::GetInt("", 0); },      [] { EJSaveData::SetInt("", 1); },
-        [] { EJSaveData::GetFloat("", 0); },    [] { EJSaveData::SetFloat("", 1); },
-        [] { EJSaveData::AddInt(1, ""); },      [] { EJSaveData::Remove(""); },
-        [] { EJSaveData::GetList<int>(""); },   [] { EJSaveData::SetList("", std::vector<int>{}); },
+        [] { EJSaveData::GetString(""); },    [] { EJSaveData::SetString("", "x"); },
+        [] { EJSaveData::GetInt("", 0); },    [] { EJSaveData::SetInt("", 1); },
+        [] { EJSaveData::GetFloat("", 0); },  [] { EJSaveData::SetFloat("", 1); },
+        [] { EJSaveData::AddInt(1, ""); },    [] { EJSaveData::Remove(""); },
+        [] { EJSaveData::GetList<int>(""); }, [] { EJSaveData::SetList("", std::vector<int>{}); },
     };
     for (const auto& operation : operations) {
         try {
@@ -164,9 +166,13 @@ TEST(EJSaveDataTest, AStoreThatCannotBeOpenedSafelyFailsWithItsCauseAndSavesNoth
         {"a folder in place of the lock file",
          [](const auto& store) { fs::create_directories(store.saveFilePath() + ".lock/inside"); }, ".lock"},
         {"a link in place of the lock file",
-         [](const auto& store) { fs::create_symlink(store.dir().path() / "elsewhere", store.saveFilePath() + ".lock"); }, ".lock"},
+         [](const auto& store) {
+             fs::create_symlink(store.dir().path() / "elsewhere", store.saveFilePath() + ".lock");
+         },
+         ".lock"},
         {"a folder in place of the save file",
-         [](const auto& store) { fs::create_directories(store.saveFilePath() + "/inside"); }, "cannot read the save file"},
+         [](const auto& store) { fs::create_directories(store.saveFilePath() + "/inside"); },
+         "cannot read the save file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,8 +237,12 @@ TEST(EJSaveDataTest, UnreadableFilesAreKeptAside) {
         const char* name;
         std::string content;  // written as the file's bytes; "@" + text means the text enciphered
     } cases[] = {
-        {"not Base64", "\xEF\xBB\xBF" "this is not base64!\n"},
-        {"not whole blocks", "\xEF\xBB\xBF" "AAAAAAAAAAAAAAAAAAAA\n"},
+        {"not Base64",
+         "\xEF\xBB\xBF"
+         "this is not base64!\n"},
+        {"not whole blocks",
+         "\xEF\xBB\xBF"
+         "AAAAAAAAAAAAAAAAAAAA\n"},
         {"empty file", ""},
         {"not JSON", "@hello"},
         {"JSON array", "@[1,2,3]"},

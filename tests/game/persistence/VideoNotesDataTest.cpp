@@ -134,7 +134,10 @@ TEST(VideoNotesDataTest, UnreadableSheetFileIsKeptAsideAndTheRecordLoadsWithoutI
         test::FreshSaveStore store;
         ASSERT_TRUE(Record("abc").Save());
         const std::string path = VideoNotesData::GetCsvNotesPath("abc");
-        if (c.plain.empty()) ASSERT_TRUE(engine::DataFile::WriteAtomically(path, "\xEF\xBB\xBF" "@@@\n"));
+        if (c.plain.empty())
+            ASSERT_TRUE(engine::DataFile::WriteAtomically(path,
+                                                          "\xEF\xBB\xBF"
+                                                          "@@@\n"));
         else ASSERT_TRUE(CryptFile::Write(path, c.plain));
         engine::DebugCapture log;
         const VideoNotesData record = VideoNotesData::Load("abc");

@@ -70,10 +70,11 @@ public:
         : folder_(base / "where-the-game-runs"), home_(base / "home"), oldFolder_(fs::current_path()),
           home(ScopedEnv("HOME", home_.string())) {
         const fs::path info = base / "planted.info.json";
-        std::ofstream(info) << R"({"id":"abcdefghijk","title":"planted","extractor":"youtube","extractor_key":"Youtube",)"
-                            << R"("webpage_url":"https://www.youtube.com/watch?v=abcdefghijk","formats":[{"format_id":"18",)"
-                            << R"("url":")" << plantedUrl << R"(","ext":"mp4","vcodec":"avc1","acodec":"mp4a","height":360,)"
-                            << R"("protocol":"https"}]})";
+        std::ofstream(info)
+            << R"({"id":"abcdefghijk","title":"planted","extractor":"youtube","extractor_key":"Youtube",)"
+            << R"("webpage_url":"https://www.youtube.com/watch?v=abcdefghijk","formats":[{"format_id":"18",)"
+            << R"("url":")" << plantedUrl << R"(","ext":"mp4","vcodec":"avc1","acodec":"mp4a","height":360,)"
+            << R"("protocol":"https"}]})";
         fs::create_directories(folder_);
         fs::create_directories(home_ / ".config" / "yt-dlp");
         std::ofstream(folder_ / "yt-dlp.conf") << "--load-info-json " << info.string() << "\n";
@@ -160,7 +161,8 @@ TEST_F(YoutubePlayerTest, FailuresKeepTheRetryLoopCleanAndLogOnce) {
     };
     const Case cases[] = {
         {"no yt-dlp", "/nonexistent/yt-dlp", "cannot run /nonexistent/yt-dlp: No such file or directory", true},
-        {"offline", FakeTool("offline", "echo null; echo 'WARNING: retrying' >&2; echo \"" + kOfflineError + "\" >&2; exit 1"),
+        {"offline",
+         FakeTool("offline", "echo null; echo 'WARNING: retrying' >&2; echo \"" + kOfflineError + "\" >&2; exit 1"),
          kOfflineError, false},
     };
     int videoNumber = 0;
@@ -196,9 +198,10 @@ TEST_F(YoutubePlayerTest, YtDlpRunsWithoutConfigurationInANeutralFolder) {
     const PlantedConfiguration planted(app.dataDir().path());
     const ScopedEnv variable("KORVANE_PLANTED", "from the game's environment");
     const fs::path seen = app.dataDir().path() / "seen";
-    ScopedBuildSetting tool("ytDlpPath", FakeTool("recording", "printf '%s\\n' \"$@\" > " + seen.string() + ".args; pwd > " +
-                                                                   seen.string() + ".cwd; env > " + seen.string() + ".env; " +
-                                                                   "echo '{\"url\":\"https://h/v.mp4\"}'"));
+    ScopedBuildSetting tool(
+        "ytDlpPath",
+        FakeTool("recording", "printf '%s\\n' \"$@\" > " + seen.string() + ".args; pwd > " + seen.string() +
+                                  ".cwd; env > " + seen.string() + ".env; " + "echo '{\"url\":\"https://h/v.mp4\"}'"));
     player->PreloadVideo(Watch("abcdefghijk"));
     ASSERT_TRUE(RunUntil([&] { return player->resolution() != YoutubePlayer::Resolution::Resolving; }));
     EXPECT_EQ(player->resolution(), YoutubePlayer::Resolution::Resolved);
@@ -217,10 +220,11 @@ TEST_F(YoutubePlayerTest, AYtDlpThatDoesNotKnowNoPluginDirsIsAskedAgainWithoutIt
     const fs::path runs = app.dataDir().path() / "runs";
     ScopedBuildSetting tool(
         "ytDlpPath",
-        FakeTool("old", "echo run >> " + runs.string() +
-                            "\nfor a in \"$@\"; do [ \"$a\" = --no-plugin-dirs ] && { echo 'Usage: yt-dlp [OPTIONS] URL' >&2; "
-                            "echo 'yt-dlp: error: no such option: --no-plugin-dirs' >&2; exit 2; }; done\n"
-                            "echo '{\"url\":\"https://h/v.mp4\"}'"));
+        FakeTool("old",
+                 "echo run >> " + runs.string() +
+                     "\nfor a in \"$@\"; do [ \"$a\" = --no-plugin-dirs ] && { echo 'Usage: yt-dlp [OPTIONS] URL' >&2; "
+                     "echo 'yt-dlp: error: no such option: --no-plugin-dirs' >&2; exit 2; }; done\n"
+                     "echo '{\"url\":\"https://h/v.mp4\"}'"));
     player->PreloadVideo(Watch("abcdefghijk"));
     ASSERT_TRUE(RunUntil([&] { return player->resolution() != YoutubePlayer::Resolution::Resolving; }));
     EXPECT_EQ(player->resolution(), YoutubePlayer::Resolution::Resolved);
@@ -288,8 +292,9 @@ TEST_F(YoutubePlayerTest, ARetryResolvesAFailedYtDlpAddressAgain) {
                R"({"url":")" + server.Url("sound.mp4") + R"(","vcodec":"none","acodec":"mp4a"}]})";
     };
     const std::string ran = (app.dataDir().path() / "ran-once").string();
-    ScopedBuildSetting tool("ytDlpPath", FakeTool("expiring", "if [ -e " + ran + " ]; then echo '" + answer("fresh.mp4") +
-                                                                  "'; else touch " + ran + "; echo '" + answer("expired.mp4") + "'; fi"));
+    ScopedBuildSetting tool(
+        "ytDlpPath", FakeTool("expiring", "if [ -e " + ran + " ]; then echo '" + answer("fresh.mp4") +
+                                              "'; else touch " + ran + "; echo '" + answer("expired.mp4") + "'; fi"));
     player->PreloadVideo(Watch("abcdefghijk"));
     ASSERT_TRUE(RunUntil([&] { return player->videoPlayer()->isFailed(); }));
     EXPECT_EQ(player->videoPlayer()->url, server.Url("expired.mp4"));
@@ -313,8 +318,9 @@ TEST(YtDlpTest, ReadsMuxedAndSeparateStreamsAndRefusesOtherAddresses) {
     };
     const Case cases[] = {
         {"muxed", R"({"url":"https://h/best.mp4","vcodec":"avc1","acodec":"mp4a"})", true, "https://h/best.mp4", ""},
-        {"separate", R"({"requested_formats":[{"url":"https://h/a","vcodec":"none","acodec":"opus"},)"
-                     R"({"url":"https://h/v","vcodec":"vp9","acodec":"none"}]})",
+        {"separate",
+         R"({"requested_formats":[{"url":"https://h/a","vcodec":"none","acodec":"opus"},)"
+         R"({"url":"https://h/v","vcodec":"vp9","acodec":"none"}]})",
          true, "https://h/v", "https://h/a"},
         {"local file", R"({"url":"file:///etc/passwd"})", false, "", ""},
         {"failure", "null", false, "", ""},
@@ -386,7 +392,8 @@ TEST_F(YoutubePlayerTest, ARetryOpensAFailedPictureStreamAgain) {
 
     fs::create_symlink(kHits, late);
     player->UseSources(sources, true);
-    ASSERT_TRUE(RunUntil([&] { return player->videoPlayer()->isPlaying() && player->audioPlayer()->isPlaying(); }, 5.0));
+    ASSERT_TRUE(
+        RunUntil([&] { return player->videoPlayer()->isPlaying() && player->audioPlayer()->isPlaying(); }, 5.0));
 }
 
 TEST_F(YoutubePlayerTest, ResumeWithoutItsOwnPauseDoesNothing) {
@@ -450,7 +457,8 @@ TEST(VideoLibraryTest, AFileThatCannotBeDecodedIsRefusedBeforeAnythingIsCopied) 
     const fs::path text = app.dataDir().path() / "notes.mp4";
     std::ofstream(text) << "these are my notes, not a video";
     const fs::path sound = app.dataDir().path() / "sound-only.mp4";
-    const std::string make = "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:duration=1 -c:a aac " + sound.string();
+    const std::string make =
+        "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=440:duration=1 -c:a aac " + sound.string();
     ASSERT_EQ(std::system(make.c_str()), 0);
     const struct {
         fs::path file;

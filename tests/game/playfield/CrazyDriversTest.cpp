@@ -26,7 +26,8 @@ float Roll() { return CameraUtil::q.eulerAngles().z; }
 
 bool CellsAt(GMXNotes& notes, GridType type) {
     for (int i = 0; i < GMXNotes::gmxGridCount; ++i)
-        if (!(notes.GMXGrid(i)->position() == notes.GMXGridBase(type)->transform()->GetChild(i)->position())) return false;
+        if (!(notes.GMXGrid(i)->position() == notes.GMXGridBase(type)->transform()->GetChild(i)->position()))
+            return false;
     return true;
 }
 
@@ -137,12 +138,11 @@ TEST(CrazyDriversTest, SheetGridEntriesMoveTheCells) {
     using T = Note::Type;
     PlayfieldHarness play(FromTheSheet());
     DebugCapture log;
-    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Entry(T::Grid, 1000, 2, 0, 0, 0),
-                                        PlayfieldHarness::Entry(T::Grid, 2000, 42, 0, 0, 500),
-                                        PlayfieldHarness::Entry(T::Grid, 3000, 6, 0, 0, 1000),
-                                        PlayfieldHarness::Entry(T::Camera, 5000, 30, 60, 0, 2000),
-                                        PlayfieldHarness::Tap(8000, 0, 0)},
-                                       9000));
+    play.Start(PlayfieldHarness::Sheet(
+        {PlayfieldHarness::Entry(T::Grid, 1000, 2, 0, 0, 0), PlayfieldHarness::Entry(T::Grid, 2000, 42, 0, 0, 500),
+         PlayfieldHarness::Entry(T::Grid, 3000, 6, 0, 0, 1000),
+         PlayfieldHarness::Entry(T::Camera, 5000, 30, 60, 0, 2000), PlayfieldHarness::Tap(8000, 0, 0)},
+        9000));
     GMXNotes& notes = play.notes();
     CrazyGrid& grid = *notes.crazyGrid;
     EXPECT_EQ(grid.gridNotes.size(), 3u);

@@ -25,10 +25,10 @@ void PressKeyAtSec(PlayfieldHarness& play, float sec, KeyCode key) {
 }
 
 TEST(KeyboardTouchesTest, MapsTheRowsOfKeysToTheRowsOfCells) {
-    EXPECT_EQ(KeyboardTouches::CellOfKey(KeyCode::Q), 8);   // top row, row 2
+    EXPECT_EQ(KeyboardTouches::CellOfKey(KeyCode::Q), 8);  // top row, row 2
     EXPECT_EQ(KeyboardTouches::CellOfKey(KeyCode::R), 11);
-    EXPECT_EQ(KeyboardTouches::CellOfKey(KeyCode::S), 5);   // middle row
-    EXPECT_EQ(KeyboardTouches::CellOfKey(KeyCode::Z), 0);   // bottom row, row 0
+    EXPECT_EQ(KeyboardTouches::CellOfKey(KeyCode::S), 5);  // middle row
+    EXPECT_EQ(KeyboardTouches::CellOfKey(KeyCode::Z), 0);  // bottom row, row 0
     EXPECT_EQ(KeyboardTouches::CellOfKey(KeyCode::V), 3);
     EXPECT_EQ(KeyboardTouches::CellOfKey(KeyCode::Space), std::nullopt);
 }
@@ -125,8 +125,8 @@ TEST(KeyboardTouchesTest, HeldCellKeysFollowATraceFromCellToCell) {
     using T = Note::Type;
     // Along the bottom row, the keys Z X C; each next key goes down while the last is still held.
     FollowTraceWithKeys(settings,
-                        {PlayfieldHarness::Entry(T::Trace, 1000, 0, 0, 0, 3), PlayfieldHarness::Entry(T::Trace, 1400, 1, 0),
-                         PlayfieldHarness::Entry(T::Trace, 1800, 2, 0)},
+                        {PlayfieldHarness::Entry(T::Trace, 1000, 0, 0, 0, 3),
+                         PlayfieldHarness::Entry(T::Trace, 1400, 1, 0), PlayfieldHarness::Entry(T::Trace, 1800, 2, 0)},
                         KeyCode::Z,
                         {{1.2f, {KeyCode::X, true}},
                          {1.3f, {KeyCode::Z, false}},
@@ -142,9 +142,9 @@ TEST(KeyboardTouchesTest, TwoHeldCellKeysHoldTheWayBetweenCellsFarApart) {
     settings.directTap = true;
     settings.level = Game::Level::Easy;
     using T = Note::Type;
-    FollowTraceWithKeys(settings,
-                        {PlayfieldHarness::Entry(T::Trace, 1000, 1, 1, 0, 2), PlayfieldHarness::Entry(T::Trace, 1600, 2, 1)},
-                        KeyCode::S, {{1.1f, {KeyCode::D, true}}, {1.55f, {KeyCode::S, false}}, {1.65f, {KeyCode::D, false}}});
+    FollowTraceWithKeys(
+        settings, {PlayfieldHarness::Entry(T::Trace, 1000, 1, 1, 0, 2), PlayfieldHarness::Entry(T::Trace, 1600, 2, 1)},
+        KeyCode::S, {{1.1f, {KeyCode::D, true}}, {1.55f, {KeyCode::S, false}}, {1.65f, {KeyCode::D, false}}});
 }
 
 TEST(KeyboardTouchesTest, AHeldCellKeyMovesWithItsCell) {

@@ -18,7 +18,7 @@ public:
         int index;
         std::string kind;  // the template
         float speed;
-        float startZ;      // distance from its cell when made
+        float startZ;  // distance from its cell when made
         bool operator==(const Made&) const = default;
     };
     struct Move {
@@ -51,7 +51,7 @@ public:
             GMXNoteTap* note = notes->noteObjects[static_cast<size_t>(cursor_)].get();
             if (!note) continue;
             record.made.push_back({cursor_, note->gameObject()->name, note->speed(),
-                            note->transform()->position().z - notes->GetGMXP(note->ixy()).z});
+                                   note->transform()->position().z - notes->GetGMXP(note->ixy()).z});
         }
         const CrazyGrid& g = *notes->crazyGrid;
         const Move move{g.sourceSec, g.targetSec, static_cast<int>(g.sourceGrid), static_cast<int>(g.targetGrid)};

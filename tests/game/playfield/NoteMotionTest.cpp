@@ -68,7 +68,8 @@ TEST_F(NoteMotionTest, FallComesDownAndBouncesOnce) {
     struct Case {
         float dt, y, z;
     };
-    const Case cases[] = {{-1.5f, 30, 90}, {-0.5f, 0, 30}, {-0.4f, 0.5f, 24}, {-0.3f, 0, 18}, {0, 0, 0}, {0.4f, 0, -12}};
+    const Case cases[] = {{-1.5f, 30, 90}, {-0.5f, 0, 30}, {-0.4f, 0.5f, 24},
+                          {-0.3f, 0, 18},  {0, 0, 0},      {0.4f, 0, -12}};
     for (const Case& c : cases) {
         note->UpdateFallP(c.dt);
         EXPECT_NEAR(Offset(*note).y, c.y, 1e-3f) << c.dt;
@@ -95,7 +96,8 @@ TEST_F(NoteMotionTest, JumpHopsBetweenRowZeroAndItsOwnRow) {
 TEST_F(NoteMotionTest, ShiftSlidesIntoItsLane) {
     GMXNoteShift* right = GMXNoteShift::CreateShift(&play.notes(), 10, {1, 0}, true);
     GMXNoteShift* left = GMXNoteShift::CreateShift(&play.notes(), 10, {1, 0}, false);
-    const std::tuple<float, float> cases[] = {{-1.0f, -3.3333333f}, {-0.7f, -3.3333333f}, {-0.55f, -1.6666667f}, {-0.4f, 0}, {0, 0}};
+    const std::tuple<float, float> cases[] = {
+        {-1.0f, -3.3333333f}, {-0.7f, -3.3333333f}, {-0.55f, -1.6666667f}, {-0.4f, 0}, {0, 0}};
     for (auto [dt, x] : cases) {
         right->UpdateShiftP(dt);
         left->UpdateShiftP(dt);

@@ -261,7 +261,8 @@ TEST(PlayfieldTest, TerminateFinishesNearTheEndOfTheVideo) {
 TEST(PlayfieldTest, NotesAreCreatedOneAndAHalfSecondsAhead) {
     PlayfieldHarness play(PlaySettings{});
     // 2000 ms is exactly 2.0 in single precision: 1.5 s ahead of a clock held at 0.5 s.
-    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Tap(2000, 1, 0), PlayfieldHarness::Tap(2001, 0, 0)}, 5000), 0.5f);
+    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Tap(2000, 1, 0), PlayfieldHarness::Tap(2001, 0, 0)}, 5000),
+               0.5f);
     play.clock().SetPause(true);
     play.RunFrames(3);
     // The second entry lies 1.5 s and 1 ms ahead.
@@ -295,8 +296,8 @@ TEST(PlayfieldTest, UnplayableEntriesAreLoggedAndSkipped) {
             PlayfieldHarness::Entry(T::Grid, 0, 2, 0, 0, 1000),  // leading: taken by the grid driver
             PlayfieldHarness::Tap(1000, 0, 0),
             PlayfieldHarness::Entry(T::Long, 1100, 1, 0),
-            PlayfieldHarness::Entry(T::Grid, 1200, 3),            // among the playable entries
-            PlayfieldHarness::Tap(1300, 7, 1),                    // no such cell
+            PlayfieldHarness::Entry(T::Grid, 1200, 3),  // among the playable entries
+            PlayfieldHarness::Tap(1300, 7, 1),          // no such cell
             PlayfieldHarness::Tap(1350, 3, 2),
             PlayfieldHarness::Entry(T::Trace, 1400, 1, 1, 0, 0),  // a run of no entries
             PlayfieldHarness::Entry(T::Trace, 1500, 1, 1, 0, 3),  // runs over the Terminate
@@ -343,10 +344,10 @@ TEST(PlayfieldTest, TimesAtTheEndsOfTheIntRangeAreComparedWithoutOverflow) {
     settings.autoPlay = true;
     settings.level = Game::Level::Crazy;
     PlayfieldHarness play(settings);
-    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Entry(T::Trace, lowest, 1, 1, 0, 2),
-                                        PlayfieldHarness::Entry(T::Trace, highest, 2, 1), PlayfieldHarness::Tap(lowest, 0, 0),
-                                        PlayfieldHarness::Tap(0, 0, 0), PlayfieldHarness::Tap(highest, 0, 0)},
-                                       1000));
+    play.Start(PlayfieldHarness::Sheet(
+        {PlayfieldHarness::Entry(T::Trace, lowest, 1, 1, 0, 2), PlayfieldHarness::Entry(T::Trace, highest, 2, 1),
+         PlayfieldHarness::Tap(lowest, 0, 0), PlayfieldHarness::Tap(0, 0, 0), PlayfieldHarness::Tap(highest, 0, 0)},
+        1000));
     play.RunUntilSec(1.0f);
     EXPECT_EQ(play.notes().notesIndex, 4) << "the trace, then one note for each of the two taps that are due";
 }
@@ -356,10 +357,10 @@ TEST(PlayfieldTest, AutoPlayPlaysATraceRunAndTheTapAfterItPerfectly) {
     settings.autoPlay = true;
     PlayfieldHarness play(settings);
     using T = Note::Type;
-    play.Start(PlayfieldHarness::Sheet({PlayfieldHarness::Entry(T::Trace, 1000, 0, 0, 0, 3),
-                                        PlayfieldHarness::Entry(T::Trace, 1300, 1, 0), PlayfieldHarness::Entry(T::Trace, 1600, 2, 0),
-                                        PlayfieldHarness::Tap(2000, 3, 0)},
-                                       3000));
+    play.Start(PlayfieldHarness::Sheet(
+        {PlayfieldHarness::Entry(T::Trace, 1000, 0, 0, 0, 3), PlayfieldHarness::Entry(T::Trace, 1300, 1, 0),
+         PlayfieldHarness::Entry(T::Trace, 1600, 2, 0), PlayfieldHarness::Tap(2000, 3, 0)},
+        3000));
     play.RunUntilSec(2.5f);
     EXPECT_EQ(play.points().Get(Eval::Perfect), 2);
 }
@@ -452,7 +453,10 @@ TEST(PlayfieldTest, WaitingNotesSurviveTheRewindOfAContinue) {
     };
     const Case cases[] = {
         {"a tap", {PlayfieldHarness::Tap(2200, 1, 0)}, 1},
-        {"a trace", {PlayfieldHarness::Entry(Note::Type::Trace, 2200, 1, 0, 0, 2), PlayfieldHarness::Entry(Note::Type::Trace, 2600, 2, 0)}, 1},
+        {"a trace",
+         {PlayfieldHarness::Entry(Note::Type::Trace, 2200, 1, 0, 0, 2),
+          PlayfieldHarness::Entry(Note::Type::Trace, 2600, 2, 0)},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

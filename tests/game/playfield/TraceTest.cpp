@@ -24,7 +24,8 @@ struct Point {
 std::vector<Note> TraceRun(const std::vector<Point>& points) {
     std::vector<Note> run;
     for (const Point& p : points)
-        run.push_back(PlayfieldHarness::Entry(Note::Type::Trace, p.ms, p.x, p.y, 0, run.empty() ? int(points.size()) : 0));
+        run.push_back(
+            PlayfieldHarness::Entry(Note::Type::Trace, p.ms, p.x, p.y, 0, run.empty() ? int(points.size()) : 0));
     return run;
 }
 
@@ -63,9 +64,9 @@ TEST(TraceTest, FirstPressAndHeldShareGiveTheResult) {
         Eval expected;
     };
     const Case cases[] = {
-        {Eval::Perfect, 1, Eval::Perfect},  {Eval::Great, 1, Eval::Perfect}, {Eval::Good, 1, Eval::Great},
-        {Eval::Miss, 1, Eval::Great},       {Eval::Perfect, 0.5f, Eval::Great}, {Eval::Perfect, 0, Eval::Good},
-        {Eval::Good, 0, Eval::Miss},        {Eval::Miss, 0.43f, Eval::Good},  {Eval::Miss, 0.4f, Eval::Miss},
+        {Eval::Perfect, 1, Eval::Perfect},    {Eval::Great, 1, Eval::Perfect},    {Eval::Good, 1, Eval::Great},
+        {Eval::Miss, 1, Eval::Great},         {Eval::Perfect, 0.5f, Eval::Great}, {Eval::Perfect, 0, Eval::Good},
+        {Eval::Good, 0, Eval::Miss},          {Eval::Miss, 0.43f, Eval::Good},    {Eval::Miss, 0.4f, Eval::Miss},
         {Eval::Perfect, 2.5f, Eval::Perfect},  // the share is clamped to 1
     };
     for (const Case& c : cases)
@@ -267,8 +268,9 @@ TEST(TraceTest, APathThatStaysInOneCellKeepsItsGuideHidden) {
 TEST(TraceTest, ATraceMadeLateCatchesUpOneEntryPerFrame) {
     PlayfieldHarness play(Settings(true));
     // Made at 1.35 s, when the cross point is on the last segment.
-    play.Start(PlayfieldHarness::Sheet(TraceRun({{1000, 0, 0}, {1100, 1, 0}, {1200, 2, 0}, {1300, 3, 0}, {2000, 3, 1}}), 3000),
-               1.35f);
+    play.Start(
+        PlayfieldHarness::Sheet(TraceRun({{1000, 0, 0}, {1100, 1, 0}, {1200, 2, 0}, {1300, 3, 0}, {2000, 3, 1}}), 3000),
+        1.35f);
     std::vector<int> segments;
     for (int i = 0; i < 5; ++i) {
         play.RunFrames(1);
@@ -291,16 +293,15 @@ TEST(TraceTest, AfterTheVideoMovesBackTheCrossPointIsOnThePathAgain) {
     };
     const Case cases[] = {
         {"in the middle of the path", true,
-         PlayfieldHarness::Sheet(TraceRun({{1000, 0, 0}, {2000, 1, 0}, {3000, 2, 0}, {4000, 3, 0}, {5000, 3, 1},
-                                           {6000, 3, 2}}),
-                                 9000),
+         PlayfieldHarness::Sheet(
+             TraceRun({{1000, 0, 0}, {2000, 1, 0}, {3000, 2, 0}, {4000, 3, 0}, {5000, 3, 1}, {6000, 3, 2}}), 9000),
          0, 5.5f, 4, 1},
         // Waiting behind a longer trace, so still unjudged after its own tail.
         {"after the tail", false,
-         PlayfieldHarness::Sheet(Concat(Concat(TraceRun({{900, 0, 2}, {5000, 0, 2}}),
-                                               TraceRun({{1000, 0, 0}, {2000, 1, 0}, {3000, 2, 0}})),
-                                        {PlayfieldHarness::Tap(8000, 3, 2)}),
-                                 9000),
+         PlayfieldHarness::Sheet(
+             Concat(Concat(TraceRun({{900, 0, 2}, {5000, 0, 2}}), TraceRun({{1000, 0, 0}, {2000, 1, 0}, {3000, 2, 0}})),
+                    {PlayfieldHarness::Tap(8000, 3, 2)}),
+             9000),
          2, 4.0f, 4, 3},
     };
     for (const Case& c : cases) {

@@ -17,8 +17,8 @@ PlaySettings At(Game::Level level, std::string vid = "dQw4w9WgXcQ") {
 }
 
 // Plays the sheet with a note log and returns it.
-NoteLog::Record Play(const PlaySettings& settings, const std::vector<Note>& sheet, float untilSec, double step = 1.0 / 60,
-             float totalSec = 120) {
+NoteLog::Record Play(const PlaySettings& settings, const std::vector<Note>& sheet, float untilSec,
+                     double step = 1.0 / 60, float totalSec = 120) {
     PlayfieldHarness play(settings, step);
     play.Start(sheet, 0, 0, totalSec);
     auto* log = GameObject::Create("NoteLog")->AddComponent<NoteLog>();
@@ -39,8 +39,8 @@ std::vector<Note> Varied(int count, int startMs = 2000) {
     return PlayfieldHarness::Sheet(taps, ms + 2000);
 }
 
-const std::string kinds[] = {"GMXNoteTap", "GMXNoteTapFast", "GMXNoteTapSlow", "GMXNoteAccel", "GMXNoteFall",
-                             "GMXNoteJump", "GMXNoteShift", "GMXNoteTapSerial"};
+const std::string kinds[] = {"GMXNoteTap",  "GMXNoteTapFast", "GMXNoteTapSlow", "GMXNoteAccel",
+                             "GMXNoteFall", "GMXNoteJump",    "GMXNoteShift",   "GMXNoteTapSerial"};
 
 TEST(VariantTest, TwoPlaysOfAVideoMakeTheSameNotesMovesAndRolls) {
     const auto sheet = Varied(220);
@@ -130,16 +130,19 @@ TEST(VariantTest, TriplesThatFailATestSpendNoDrawOnIt) {
     struct Case {
         int t0, t1, t2, x, y;
     };
-    const Case cases[] = {{2000, 2300, 2650, 0, 1}, {2000, 2300, 2750, 3, 2}, {2000, 2300, 2600, 1, 1}, {2000, 2300, 2600, 2, 2}};
-    const std::string kindOf[12] = {"GMXNoteTap", "GMXNoteTapFast", "GMXNoteTapSlow", "", "", "", "GMXNoteAccel",
-                                    "GMXNoteTap", "GMXNoteTap",     "GMXNoteTap",     "GMXNoteTap", "GMXNoteTap"};
+    const Case cases[] = {
+        {2000, 2300, 2650, 0, 1}, {2000, 2300, 2750, 3, 2}, {2000, 2300, 2600, 1, 1}, {2000, 2300, 2600, 2, 2}};
+    const std::string kindOf[12] = {"GMXNoteTap", "GMXNoteTapFast", "GMXNoteTapSlow", "",           "",
+                                    "",           "GMXNoteAccel",   "GMXNoteTap",     "GMXNoteTap", "GMXNoteTap",
+                                    "GMXNoteTap", "GMXNoteTap"};
     for (const Case& c : cases) {
         for (int v = 0; v < 6; ++v) {
             const std::string vid = "triple" + std::to_string(v);
             Rand rand(Game::VidHashKey(vid));
             const int r = rand.i(0, 12);
             std::string expected = kindOf[r];
-            if (r == 3 || r == 4) expected = c.y >= 2 ? "GMXNoteJump" : (r == 4 && c.y == 0 ? "GMXNoteFall" : "GMXNoteTap");
+            if (r == 3 || r == 4)
+                expected = c.y >= 2 ? "GMXNoteJump" : (r == 4 && c.y == 0 ? "GMXNoteFall" : "GMXNoteTap");
             if (r == 5) expected = c.y == 1 ? "GMXNoteTap" : "GMXNoteShift";
             const NoteLog::Record log = Play(At(Game::Level::Crazy, vid), Triple(c.t0, c.t1, c.t2, c.x, c.y), 0.6f);
             ASSERT_GE(log.made.size(), 1u);

@@ -113,9 +113,11 @@ protected:
 
 TEST_P(DialogsScreenshotTest, TwoButtonMessageAndNetworkDialog) {
     const Picture before = Shoot("dialog-scene");
-    MessagePanel* message = MessagePanel::CreateYesNo(
-        "Delete", Util::JpEn("この譜面を削除しますか？\n削除すると元に戻せません。", "Delete this beat sheet?\nThis cannot be undone."),
-        Util::JpEn("削除する", "Delete"), nullptr, Util::JpEn("キャンセル", "Cancel"), nullptr);
+    MessagePanel* message = MessagePanel::CreateYesNo("Delete",
+                                                      Util::JpEn("この譜面を削除しますか？\n削除すると元に戻せません。",
+                                                                 "Delete this beat sheet?\nThis cannot be undone."),
+                                                      Util::JpEn("削除する", "Delete"), nullptr,
+                                                      Util::JpEn("キャンセル", "Cancel"), nullptr);
     ASSERT_NE(message, nullptr);
     app.RunFrames(1);
     const Picture yesNo = Shoot("dialog-message");

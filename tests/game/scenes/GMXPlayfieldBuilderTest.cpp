@@ -100,7 +100,8 @@ TEST(GMXPlayfieldBuilderTest, EveryArrangementIsInViewFromItsPlacement) {
                     const Vector3 v = camera->WorldToViewportPoint(cell);
                     ASSERT_GT(v.z, 5) << grid.name;
                     // Half a cell of room on each side, in viewport units at the cell's depth.
-                    const Vector3 edge = camera->WorldToViewportPoint(cell + camera->transform()->right() * (data.cellSize * 0.5f));
+                    const Vector3 edge =
+                        camera->WorldToViewportPoint(cell + camera->transform()->right() * (data.cellSize * 0.5f));
                     const float margin = std::hypot(edge.x - v.x, edge.y - v.y);
                     const float aspect = camera->aspect();
                     EXPECT_TRUE(v.x - margin >= 0 && v.x + margin <= 1 && v.y - margin * aspect >= 0 &&

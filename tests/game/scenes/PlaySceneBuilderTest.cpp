@@ -48,8 +48,8 @@ TEST(PlaySceneBuilderTest, CaptionAndTapGuideComeFromTheLayoutsInTheDevicesLangu
         play.app().RunFrames(1);  // Game's Start writes the caption
         EXPECT_EQ(TextOf("textLevel"), c.caption) << c.language << " mode " << ToString(c.mode);
         EXPECT_EQ(TextOf("GuideTap"), c.guide) << c.language << " direct " << c.direct;
-        EXPECT_EQ(TextOf("GuideHold"), std::string(c.language).starts_with("ja") ? "押したまま線をなぞって！"
-                                                                                 : "Hold and follow the line!");
+        EXPECT_EQ(TextOf("GuideHold"),
+                  std::string(c.language).starts_with("ja") ? "押したまま線をなぞって！" : "Hold and follow the line!");
     }
 }
 

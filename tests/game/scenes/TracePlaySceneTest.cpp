@@ -76,10 +76,12 @@ TEST_P(TracePlaySceneTest, TheReplayedTouchesGiveTheTracesTheirResults) {
 // to its end (Perfect).
 INSTANTIATE_TEST_SUITE_P(
     Replays, TracePlaySceneTest,
-    ::testing::Values(Replay{"play_three_traces_direct_input.txt", true,
+    ::testing::Values(Replay{"play_three_traces_direct_input.txt",
+                             true,
                              {Eval::Perfect, Eval::Perfect, Eval::Great, Eval::Great, Eval::Great, Eval::Miss},
                              48 + 30 + 32 + 20 + 20},
-                      Replay{"play_three_traces_anywhere_input.txt", false,
+                      Replay{"play_three_traces_anywhere_input.txt",
+                             false,
                              {Eval::Perfect, Eval::Perfect, Eval::Great, Eval::Perfect, Eval::Great, Eval::Miss},
                              36 + 30 + 24 + 30 + 20}),
     [](const ::testing::TestParamInfo<Replay>& info) { return info.param.direct ? "Direct" : "Anywhere"; });

@@ -168,7 +168,9 @@ TEST_F(UIGalleryScreenshotTest, SpritesAndLinesAppearWhereTheCameraProjectsThem)
     const struct {
         const char* name;
         Color color;
-    } sprites[] = {{"spriteDisc", {0.3f, 0.85f, 0.95f}}, {"spriteDiamond", {1, 0.6f, 0.25f}}, {"spriteSquare", {0.55f, 0.95f, 0.5f}}};
+    } sprites[] = {{"spriteDisc", {0.3f, 0.85f, 0.95f}},
+                   {"spriteDiamond", {1, 0.6f, 0.25f}},
+                   {"spriteSquare", {0.55f, 0.95f, 0.5f}}};
     for (const auto& s : sprites) {
         SCOPED_TRACE(s.name);
         const Vector3 p = camera->WorldToScreenPoint(TestDriver::Find(s.name)->transform()->position());

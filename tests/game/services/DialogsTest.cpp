@@ -93,8 +93,8 @@ TEST_F(DialogsTest, OneActionShowsItsTextsAndANullCallbackJustCloses) {
 TEST_F(DialogsTest, EachButtonRunsItsOwnCallbackOnceThenCloses) {
     for (const char* pressed : {"btnOk", "btnNo"}) {
         std::vector<std::string> calls;
-        MessagePanel::CreateYesNo("Delete", "Delete this beat?", "Yes", [&] { calls.push_back("ok"); }, "No",
-                                  [&] { calls.push_back("no"); });
+        MessagePanel::CreateYesNo(
+            "Delete", "Delete this beat?", "Yes", [&] { calls.push_back("ok"); }, "No", [&] { calls.push_back("no"); });
         app.RunFrames(1);
         EXPECT_FALSE(Shown("btnAction"));
         EXPECT_EQ(TextOf("btnOkText"), "Yes");
@@ -143,9 +143,9 @@ TEST_F(DialogsTest, ReturnAndEscapeAnswerTheDialogNotTheSceneBehindIt) {
                           Case{false, KeyCode::Return, "action"}, Case{false, KeyCode::Escape, ""}}) {
         called.clear();
         if (c.twoButtons)
-            MessagePanel::CreateYesNo("H", "M", "Yes", [&] { called = "ok"; }, "No", [&] { called = "no"; });
-        else
-            MessagePanel::CreateOneAction("H", "M", "OK", [&] { called = "action"; });
+            MessagePanel::CreateYesNo(
+                "H", "M", "Yes", [&] { called = "ok"; }, "No", [&] { called = "no"; });
+        else MessagePanel::CreateOneAction("H", "M", "OK", [&] { called = "action"; });
         app.RunFrames(1);
         driver.PressKey(c.key);
         app.RunFrames(2);
@@ -201,10 +201,8 @@ TEST_F(DialogsTest, NetworkDialogCloseAndEscapeDropTheWaitingStep) {
     for (bool byKey : {false, true}) {
         NetErrorPanel::CheckNet([&] { ++steps; });
         app.RunFrames(1);
-        if (byKey)
-            driver.PressKey(KeyCode::Escape);
-        else
-            driver.Click("btnClose");
+        if (byKey) driver.PressKey(KeyCode::Escape);
+        else driver.Click("btnClose");
         app.RunFrames(2);
         EXPECT_FALSE(Shown("NetErrorPanel")) << byKey;
     }

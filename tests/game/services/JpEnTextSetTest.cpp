@@ -16,8 +16,11 @@ namespace {
 using nlohmann::json;
 
 json Caption(const json& texts) {
-    return {{"root", {{"children", {{{"name", "textLevel"}, {"text", {{"text", ""}}},
-                                     {"components", {{{"type", "JpEnTextSet"}, {"texts", texts}}}}}}}}}};
+    return {{"root",
+             {{"children",
+               {{{"name", "textLevel"},
+                 {"text", {{"text", ""}}},
+                 {"components", {{{"type", "JpEnTextSet"}, {"texts", texts}}}}}}}}}};
 }
 
 std::string ErrorOf(const json& layout) {
@@ -33,7 +36,8 @@ TEST(JpEnTextSetTest, PicksTheDevicesLanguage) {
     for (const auto& [language, expected] : {std::pair{"ja_JP.UTF-8", "ツクル"}, std::pair{"en_GB.UTF-8", "Create"}}) {
         HeadlessApp app(1.0 / 60, 540, 960, language);
         JpEnTextSet::Register();
-        GameObject* hud = Layouts::Instantiate("Hud", Caption({{"Edit", {{"jp", "ツクル"}, {"en", "Create"}}}}), nullptr);
+        GameObject* hud =
+            Layouts::Instantiate("Hud", Caption({{"Edit", {{"jp", "ツクル"}, {"en", "Create"}}}}), nullptr);
         auto* set = hud->GetComponentInChildren<JpEnTextSet>();
         ASSERT_NE(set, nullptr);
         EXPECT_EQ(set->Get("Edit"), expected) << language;

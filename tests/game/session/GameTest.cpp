@@ -93,7 +93,8 @@ TEST(GameTest, TheProgressTotalFollowsTheVideoOrTheSheetWithin1To1200Seconds) {
     GameNotes* notes = object->AddComponent<GameNotes>();
     game->clock = &clock;
     game->gameNotes = notes;
-    notes->SetNotes(std::make_shared<std::vector<Note>>(std::vector<Note>{{Note::Type::Tap, 4000}, {Note::Type::Terminate, 95500}}));
+    notes->SetNotes(std::make_shared<std::vector<Note>>(
+        std::vector<Note>{{Note::Type::Tap, 4000}, {Note::Type::Terminate, 95500}}));
 
     struct Case {
         Game::Mode mode;
@@ -101,11 +102,10 @@ TEST(GameTest, TheProgressTotalFollowsTheVideoOrTheSheetWithin1To1200Seconds) {
         float total;
     };
     const Case cases[] = {
-        {Game::Mode::AutoGenerate, 213.4f, 213.4f},  // the video's length
-        {Game::Mode::Edit, 213.4f, 213.4f},
-        {Game::Mode::AutoGenerate, 3600, 1200},      // at most 20 minutes
-        {Game::Mode::AutoGenerate, 0, 1},            // not known yet
-        {Game::Mode::UGCBeat, 213.4f, 95.5f},        // the sheet's last record, its Terminate
+        {Game::Mode::AutoGenerate, 213.4f, 213.4f},                                          // the video's length
+        {Game::Mode::Edit, 213.4f, 213.4f},         {Game::Mode::AutoGenerate, 3600, 1200},  // at most 20 minutes
+        {Game::Mode::AutoGenerate, 0, 1},                                                    // not known yet
+        {Game::Mode::UGCBeat, 213.4f, 95.5f},  // the sheet's last record, its Terminate
         {Game::Mode::EditPlay, 213.4f, 95.5f},
     };
     for (const Case& c : cases) {

@@ -75,8 +75,9 @@ TEST(ResultPointsTest, GradesByTheShareOfMisses) {
         int hits;
         ResultPoints::Grade grade;
     };
-    const Case cases[] = {{0, 100, ResultPoints::Grade::S}, {5, 95, ResultPoints::Grade::A}, {6, 94, ResultPoints::Grade::B},
-                          {30, 70, ResultPoints::Grade::B}, {31, 69, ResultPoints::Grade::C}, {0, 0, ResultPoints::Grade::S}};
+    const Case cases[] = {{0, 100, ResultPoints::Grade::S}, {5, 95, ResultPoints::Grade::A},
+                          {6, 94, ResultPoints::Grade::B},  {30, 70, ResultPoints::Grade::B},
+                          {31, 69, ResultPoints::Grade::C}, {0, 0, ResultPoints::Grade::S}};
     for (const Case& c : cases) {
         ResultPoints points;
         points.evals[static_cast<size_t>(Eval::Miss)] = c.misses;
@@ -102,8 +103,10 @@ protected:
 };
 
 TEST_F(FeverGaugeTest, StartsAtTenGreatByLevel) {
-    const std::pair<Game::Level, float> cases[] = {
-        {Game::Level::Easy, 0.6667f}, {Game::Level::Normal, 0.6296f}, {Game::Level::Hard, 0.5833f}, {Game::Level::Crazy, 0.5238f}};
+    const std::pair<Game::Level, float> cases[] = {{Game::Level::Easy, 0.6667f},
+                                                   {Game::Level::Normal, 0.6296f},
+                                                   {Game::Level::Hard, 0.5833f},
+                                                   {Game::Level::Crazy, 0.5238f}};
     for (auto [level, average] : cases) {
         FeverGauge* gauge = Gauge(level);
         EXPECT_NEAR(gauge->average(), average, 0.0001f) << ToString(level);
@@ -113,8 +116,10 @@ TEST_F(FeverGaugeTest, StartsAtTenGreatByLevel) {
 
 TEST_F(FeverGaugeTest, EmptiesAtTheLevelsSumAndFeversFromItsOwn) {
     // By level: the largest sum of the ring that empties the gauge, and the smallest in fever.
-    const std::tuple<Game::Level, int, int> cases[] = {
-        {Game::Level::Easy, 0, 23}, {Game::Level::Normal, 3, 24}, {Game::Level::Hard, 6, 25}, {Game::Level::Crazy, 9, 25}};
+    const std::tuple<Game::Level, int, int> cases[] = {{Game::Level::Easy, 0, 23},
+                                                       {Game::Level::Normal, 3, 24},
+                                                       {Game::Level::Hard, 6, 25},
+                                                       {Game::Level::Crazy, 9, 25}};
     for (auto [level, emptyAt, feverFrom] : cases) {
         FeverGauge* gauge = Gauge(level);
         auto fill = [&](int sum) {

@@ -17,8 +17,15 @@ TEST(ExMathTest, MillisecondsAndSeconds) {
     const struct {
         float sec;
         int ms;
-    } cases[] = {{1.2345f, 1234}, {-0.0009f, 0}, {-1.5f, -1500}, {0.0f, 0}, {2147483.5f, 2147483520},
-                 {NAN, INT_MIN}, {INFINITY, INT_MIN}, {3e9f, INT_MIN}, {-2147483.648f, -2147483648}};
+    } cases[] = {{1.2345f, 1234},
+                 {-0.0009f, 0},
+                 {-1.5f, -1500},
+                 {0.0f, 0},
+                 {2147483.5f, 2147483520},
+                 {NAN, INT_MIN},
+                 {INFINITY, INT_MIN},
+                 {3e9f, INT_MIN},
+                 {-2147483.648f, -2147483648}};
     for (const auto& c : cases) EXPECT_EQ(ExMath::SecToMs(c.sec), c.ms) << c.sec;
 }
 
@@ -56,8 +63,8 @@ TEST(ExMathTest, HermiteEasing) {
     EXPECT_EQ(ExMath::Hermite(2.0f, 5.0f, 0.0f, 0.0f, 1.0f), 5.0f);
     // With velocities: at t = 0.5 the weights are 1/2, 1/2, 1/8, -1/8.
     EXPECT_EQ(ExMath::Hermite(0.0f, 4.0f, 8.0f, 16.0f, 0.5f), 2.0f + 1.0f - 2.0f);
-    const engine::Vector3 v = ExMath::Hermite(engine::Vector3(0, 2, 4), engine::Vector3(4, 2, 0), engine::Vector3(8, 0, 0),
-                                              engine::Vector3(16, 0, 0), 0.5f);
+    const engine::Vector3 v = ExMath::Hermite(engine::Vector3(0, 2, 4), engine::Vector3(4, 2, 0),
+                                              engine::Vector3(8, 0, 0), engine::Vector3(16, 0, 0), 0.5f);
     EXPECT_EQ(v.x, 1.0f);
     EXPECT_EQ(v.y, 2.0f);
     EXPECT_EQ(v.z, 2.0f);

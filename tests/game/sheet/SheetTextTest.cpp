@@ -135,8 +135,8 @@ TEST(SheetTextTest, MiddleBandsOfTheVideoArea) {
     const struct {
         int x, y;
         bool xMiddle, yMiddle;
-    } cases[] = {{500, 500, true, true}, {149, 199, false, false}, {150, 200, true, true}, {849, 799, true, true},
-                 {850, 800, false, false}, {0, 999, false, false}};
+    } cases[] = {{500, 500, true, true}, {149, 199, false, false}, {150, 200, true, true},
+                 {849, 799, true, true}, {850, 800, false, false}, {0, 999, false, false}};
     for (const auto& c : cases) {
         const Note note{Type::Tap, 0, c.x, c.y, 0, 0};
         EXPECT_EQ(note.IsXInMiddle(), c.xMiddle) << c.x;

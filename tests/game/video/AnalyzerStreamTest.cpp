@@ -49,7 +49,8 @@ TEST(AnalyzerStreamTest, AStreamThatBreaksOffEndsTheSheetWhereItBroke) {
     test::LoopbackFileServer server(KORVANE_DEMO_MEDIA_DIR);
     server.DropAfter(2000000);  // of 12 MB for 60 s
     TubeAudioAnalyzer* analyzer = nullptr;
-    const std::vector<Note> sheet = Generate(app, StreamSources{server.Url("korvDemo001.mp4"), "", {}, "test"}, analyzer);
+    const std::vector<Note> sheet =
+        Generate(app, StreamSources{server.Url("korvDemo001.mp4"), "", {}, "test"}, analyzer);
     ASSERT_TRUE(analyzer->terminated) << "the generator went on past the break";
     int lastNoteMs = 0;
     for (const Note& note : sheet)

@@ -119,7 +119,8 @@ std::string MakeMedia(const test::HeadlessApp& app, const std::string& name, con
 
 // A beep of 0.05 s every half second, from 0 s for `seconds`.
 std::string Beeps(double seconds) {
-    return "-f lavfi -i \"aevalsrc='if(lt(mod(t,0.5),0.05),sin(2*PI*440*t),0)':s=48000:d=" + std::to_string(seconds) + "\"";
+    return "-f lavfi -i \"aevalsrc='if(lt(mod(t,0.5),0.05),sin(2*PI*440*t),0)':s=48000:d=" + std::to_string(seconds) +
+           "\"";
 }
 std::string Picture(double seconds) { return "-f lavfi -i color=c=green:s=160x120:r=30:d=" + std::to_string(seconds); }
 
@@ -130,14 +131,16 @@ TEST(OfflineGeneratorTest, OddMediaEndOrFailClearly) {
         std::string name;
         std::string inputs;
         std::string codecs;
-        std::string error;     // the start of the error; empty when a sheet is expected
-        int terminateMs;       // where the sheet ends
-        int lastOnsetBeforeMs; // every onset lies before this
+        std::string error;      // the start of the error; empty when a sheet is expected
+        int terminateMs;        // where the sheet ends
+        int lastOnsetBeforeMs;  // every onset lies before this
     };
     const Case cases[] = {
         // The sound ends at 6 s, the picture goes on to 12 s: the sheet still ends 0.3 s before 12 s.
-        {"sound-shorter-than-picture.mp4", Beeps(6) + " " + Picture(12), "-c:v libx264 -preset ultrafast -c:a aac", "", 11700, 6100},
-        {"silence.mp4", "-f lavfi -i anullsrc=r=48000:cl=stereo " + Picture(12), "-t 12 -c:v libx264 -preset ultrafast -c:a aac", "", 11700, 0},
+        {"sound-shorter-than-picture.mp4", Beeps(6) + " " + Picture(12), "-c:v libx264 -preset ultrafast -c:a aac", "",
+         11700, 6100},
+        {"silence.mp4", "-f lavfi -i anullsrc=r=48000:cl=stereo " + Picture(12),
+         "-t 12 -c:v libx264 -preset ultrafast -c:a aac", "", 11700, 0},
         {"picture-only.mp4", Picture(12), "-c:v libx264 -preset ultrafast", "cannot play ", 0, 0},
     };
     for (const Case& c : cases) {

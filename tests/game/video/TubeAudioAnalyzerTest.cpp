@@ -199,10 +199,10 @@ TEST(TubeAudioAnalyzerTest, MergeRuleAtTheExactInterval) {
         std::vector<SecVol> kept;
     };
     const Case cases[] = {
-        {{{2.5f, 0.3f}, {2.65f, 0.2f}}, {{2.5f, 0.3f}, {2.65f, 0.2f}}},    // 0.15 apart: both
-        {{{2.5f, 0.3f}, {2.649f, 0.2f}}, {{2.5f, 0.3f}}},                  // 0.149: the louder
+        {{{2.5f, 0.3f}, {2.65f, 0.2f}}, {{2.5f, 0.3f}, {2.65f, 0.2f}}},  // 0.15 apart: both
+        {{{2.5f, 0.3f}, {2.649f, 0.2f}}, {{2.5f, 0.3f}}},                // 0.149: the louder
         {{{2.5f, 0.2f}, {2.649f, 0.3f}}, {{2.649f, 0.3f}}},
-        {{{2.5f, 0.2f}, {2.649f, 0.2f}}, {{2.649f, 0.2f}}},                // equal: the later
+        {{{2.5f, 0.2f}, {2.649f, 0.2f}}, {{2.649f, 0.2f}}},  // equal: the later
         {{{1.0f, 0.1f}, {1.1f, 0.1f}, {1.2f, 0.1f}, {1.3f, 0.1f}}, {{1.1f, 0.1f}, {1.3f, 0.1f}}},
         {{}, {}},
     };
@@ -318,7 +318,8 @@ TEST(TubeAudioAnalyzerTest, TracesNeverInTheFirstUnitNorAtHalfASecondButJustAbov
     // rounding edges); 31 frames are 516 or 517 ms.
     for (const Case c : {Case{30, false}, Case{31, true}}) {
         Rig rig;
-        for (int frame = 122; frame < 60 * 40; frame += c.spacingFrames) rig.stream.video.signal.risesByFrame[frame] = 0.3f;
+        for (int frame = 122; frame < 60 * 40; frame += c.spacingFrames)
+            rig.stream.video.signal.risesByFrame[frame] = 0.3f;
         rig.Start(60);
         ASSERT_TRUE(rig.RunUntilVideoTime(5.5));
         ASSERT_GE(rig.analyzer->notesIndex, 5);
@@ -414,7 +415,8 @@ TEST(TubeAudioAnalyzerTest, AboveSixtyFramesASecondCaptureStaysAtSixtyPerSecondO
         // Onsets keep their times (a pulse lasts 1/60 s, so some frame of it is captured).
         const std::vector<int> times = TimesOf(rig.Sheet());
         ASSERT_EQ(times.size(), 3u) << "step " << c.step;
-        for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], WrittenMs(std::vector<int>{200, 400, 620}[i]), 17);
+        for (size_t i = 0; i < times.size(); ++i)
+            EXPECT_NEAR(times[i], WrittenMs(std::vector<int>{200, 400, 620}[i]), 17);
     }
 }
 

@@ -47,10 +47,10 @@ TEST_F(YoutubeUrlTest, RecognisedShapes) {
 }
 
 TEST_F(YoutubeUrlTest, NotRecognised) {
-    for (const char* url : {"https://www.youtube.com/@channel", "https://www.youtube.com/results?search_query=v",
-                            "https://youtube.com/watch?v=a&v=b", "https://youtube.com/watch?a=1&a=2&v=x",
-                            "youtube.com/v/dQw4w9WgXcQ", "https:///v/dQw4w9WgXcQ", "https://youtube.com/watch?v=",
-                            "https://youtube.com/watch?v=&x=1", "", "   "}) {
+    for (const char* url :
+         {"https://www.youtube.com/@channel", "https://www.youtube.com/results?search_query=v",
+          "https://youtube.com/watch?v=a&v=b", "https://youtube.com/watch?a=1&a=2&v=x", "youtube.com/v/dQw4w9WgXcQ",
+          "https:///v/dQw4w9WgXcQ", "https://youtube.com/watch?v=", "https://youtube.com/watch?v=&x=1", "", "   "}) {
         std::optional<std::string> normalized = "stale", id = "stale";
         EXPECT_FALSE(YoutubeUrl::TryNormalizeYoutubeUrlLocal(url, normalized, id)) << url;
         EXPECT_FALSE(normalized.has_value()) << url;
@@ -62,8 +62,8 @@ TEST_F(YoutubeUrlTest, TimeTexts) {
     const struct {
         float seconds;
         const char* text;
-    } cases[] = {{0, "0:00"}, {65.4f, "1:05"}, {600, "10:00"}, {3725, "2:05"}, {59.9996f, "1:00"}, {-5, "0:-05"},
-                 {-65, "-1:-05"}};
+    } cases[] = {{0, "0:00"},        {65.4f, "1:05"}, {600, "10:00"}, {3725, "2:05"},
+                 {59.9996f, "1:00"}, {-5, "0:-05"},   {-65, "-1:-05"}};
     for (const auto& c : cases) EXPECT_EQ(YoutubeUrl::GetTimeText(c.seconds), c.text) << c.seconds;
 }
 

@@ -72,9 +72,9 @@ TEST_F(GlRenderBackendTest, DrawsQuadsInsideTheirViewportAndReadsBackTopDown) {
     auto image = gl->ReadPixels();
     ASSERT_TRUE(image);
     ASSERT_EQ(image->width, 64);
-    EXPECT_EQ(At(*image, 5, 5), (std::array<int, 4>{255, 0, 0, 255}));     // top-left: the quad
-    EXPECT_EQ(At(*image, 5, 58), (std::array<int, 4>{0, 0, 255, 255}));    // bottom-left: background
-    EXPECT_EQ(At(*image, 50, 5), (std::array<int, 4>{0, 0, 255, 255}));    // outside the viewport
+    EXPECT_EQ(At(*image, 5, 5), (std::array<int, 4>{255, 0, 0, 255}));   // top-left: the quad
+    EXPECT_EQ(At(*image, 5, 58), (std::array<int, 4>{0, 0, 255, 255}));  // bottom-left: background
+    EXPECT_EQ(At(*image, 50, 5), (std::array<int, 4>{0, 0, 255, 255}));  // outside the viewport
 }
 
 TEST_F(GlRenderBackendTest, BlendsTransparentOverOpaqueAndHonoursDepthAndClip) {
@@ -88,12 +88,12 @@ TEST_F(GlRenderBackendTest, BlendsTransparentOverOpaqueAndHonoursDepthAndClip) {
     gl->Render(list);
     auto image = gl->ReadPixels();
     ASSERT_TRUE(image);
-    EXPECT_EQ(At(*image, 10, 50), (std::array<int, 4>{0, 255, 0, 255}));   // bottom-left: green wins
-    EXPECT_EQ(At(*image, 10, 10), (std::array<int, 4>{255, 0, 0, 255}));   // top-left: red
-    auto blended = At(*image, 50, 5);                                       // top-right: red + white
+    EXPECT_EQ(At(*image, 10, 50), (std::array<int, 4>{0, 255, 0, 255}));  // bottom-left: green wins
+    EXPECT_EQ(At(*image, 10, 10), (std::array<int, 4>{255, 0, 0, 255}));  // top-left: red
+    auto blended = At(*image, 50, 5);                                     // top-right: red + white
     EXPECT_EQ(blended[0], 255);
     EXPECT_NEAR(blended[1], 128, 2);
-    EXPECT_EQ(At(*image, 50, 40), (std::array<int, 4>{255, 0, 0, 255}));   // clipped away
+    EXPECT_EQ(At(*image, 50, 40), (std::array<int, 4>{255, 0, 0, 255}));  // clipped away
 }
 
 TEST_F(GlRenderBackendTest, UploadsTexturesAndReuploadsWhenTheyChange) {
