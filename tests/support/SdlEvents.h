@@ -27,6 +27,18 @@ inline void PushMouse(const engine::SdlWindow& window, uint32_t type, int x, int
     SDL_PushEvent(&e);
 }
 
+// A key as SDL reports it: the physical key (`code`) with the modifiers held (`mod`).
+inline void PushKey(const engine::SdlWindow& window, uint32_t type, SDL_Scancode code, uint16_t mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = window.id();
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
 inline void PushWindowEvent(const engine::SdlWindow& window, uint8_t event) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;

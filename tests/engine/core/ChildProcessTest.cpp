@@ -17,6 +17,7 @@
 
 #include "engine/core/Runtime.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/ProcessAlive.h"
 
 using engine::ChildProcess;
 using State = engine::ChildProcess::State;
@@ -48,14 +49,7 @@ bool RunUntil(HeadlessApp& app, const std::function<bool()>& done, double second
     return false;
 }
 
-// A process that still runs: /proc knows it and it is not a zombie waiting for its reaper.
-bool Alive(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text)) return false;
-    const size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
-}
+bool Alive(pid_t pid) { return korvane::test::ProcessAlive(pid); }
 
 bool GoneWithin(pid_t pid, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

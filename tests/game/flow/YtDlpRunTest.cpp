@@ -13,6 +13,7 @@
 #include "engine/core/ChildProcess.h"
 #include "tests/support/KorvaneCommand.h"
 #include "tests/support/LoopbackFileServer.h"
+#include "tests/support/ProcessAlive.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane {
@@ -39,14 +40,7 @@ bool WaitFor(const std::function<bool()>& done, double seconds) {
     return true;
 }
 
-// Still running: /proc knows it and it is not a zombie waiting for its reaper.
-bool Alive(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text)) return false;
-    const size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
-}
+bool Alive(pid_t pid) { return korvane::test::ProcessAlive(pid); }
 
 std::vector<pid_t> PidsIn(const fs::path& file) {
     std::ifstream in(file);

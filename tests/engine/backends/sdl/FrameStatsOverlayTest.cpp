@@ -19,7 +19,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/SdlEvents.h"
+#include "tests/support/SdlWindowTest.h"
 
 namespace engine {
 namespace {
@@ -29,15 +30,6 @@ struct KeyWatcher : Behaviour {
     bool heardF3 = false;
     void Update() override { heardF3 = heardF3 || Input::GetKeyDown(KeyCode::F3) || Input::GetKey(KeyCode::F3); }
 };
-
-void PushF3(Uint32 type) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = SDL_SCANCODE_F3;
-    e.key.keysym.sym = SDLK_F3;
-    SDL_PushEvent(&e);
-}
 
 // Pixels of the top-left panel's area that are the overlay's dark panel or its green text over the
 // white screen.
@@ -56,18 +48,17 @@ PanelPixels CountPanel(const Picture& picture) {
     return count;
 }
 
-class FrameStatsOverlayTest : public ::testing::Test {
+WindowOptions LandscapeWindow() {
+    WindowOptions window = korvane::test::SdlWindowTest::DefaultWindow();
+    window.width = 480;
+    window.height = 320;
+    window.resizable = false;
+    return window;
+}
+
+class FrameStatsOverlayTest : public korvane::test::SdlWindowTest {
 protected:
-    FrameStatsOverlayTest() {
-        AppOptions options;
-        options.dataDir = dir.str();
-        Application::Initialize(options);
-        WindowOptions window;
-        window.width = 480;
-        window.height = 320;
-        window.vsync = false;
-        window.resizable = false;
-        runtime = std::make_unique<Runtime>(std::make_unique<SdlBackend>(window));
+    FrameStatsOverlayTest() : SdlWindowTest(LandscapeWindow()) {
         // The game's own top canvas: white over the whole window, taking every touch.
         GameObject* canvas = GameObject::CreateWith<RectTransform>("GameCanvas");
         canvas->AddComponent<Canvas>()->sortingOrder = 30000;
@@ -85,8 +76,8 @@ protected:
         return picture ? std::move(*picture) : Picture{};
     }
 
-    korvane::test::TempDir dir;
-    std::unique_ptr<Runtime> runtime;
+    void PushF3(Uint32 type) { korvane::test::PushKey(sdl->window(), type, SDL_SCANCODE_F3); }
+
     KeyWatcher* watcher = nullptr;
 };
 

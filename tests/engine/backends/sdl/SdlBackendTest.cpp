@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "tests/support/SdlEvents.h"
+#include "tests/support/SdlWindowTest.h"
 #include "tests/support/TempDir.h"
 
 namespace engine {
@@ -25,30 +26,14 @@ struct Notifications : Behaviour {
     void OnApplicationFocus(bool focused) override { heard.push_back(focused ? "focus" : "blur"); }
 };
 
-class SdlBackendTest : public ::testing::Test {
+class SdlBackendTest : public korvane::test::SdlWindowTest {
 protected:
-    SdlBackendTest() {
-        AppOptions options;
-        options.dataDir = dir.str();
-        Application::Initialize(options);
-        WindowOptions window;
-        window.width = 320;
-        window.height = 480;
-        window.vsync = false;
-        auto backend = std::make_unique<SdlBackend>(window);
-        sdl = backend.get();
-        runtime = std::make_unique<Runtime>(std::move(backend));
-    }
     void Mouse(Uint32 type, int x, int y) { korvane::test::PushMouse(sdl->window(), type, x, y); }
     void Window(Uint8 event) { korvane::test::PushWindowEvent(sdl->window(), event); }
     const Touch& OnlyTouch() {
         EXPECT_EQ(Input::touchCount(), 1);
         return Input::GetTouch(0);
     }
-
-    TempDir dir;
-    SdlBackend* sdl = nullptr;
-    std::unique_ptr<Runtime> runtime;
 };
 
 TEST_F(SdlBackendTest, TheLeftMouseButtonIsFingerZero) {

@@ -11,7 +11,8 @@
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/SdlEvents.h"
+#include "tests/support/SdlWindowTest.h"
 #include "tests/support/VirtualGamepad.h"
 
 namespace engine {
@@ -20,33 +21,11 @@ namespace {
 using korvane::test::TempDir;
 using VirtualPad = korvane::test::VirtualGamepad;
 
-class SdlDeviceServicesTest : public ::testing::Test {
+class SdlDeviceServicesTest : public korvane::test::SdlWindowTest {
 protected:
-    SdlDeviceServicesTest() {
-        AppOptions options;
-        options.dataDir = dir.str();
-        Application::Initialize(options);
-        WindowOptions window;
-        window.width = 320;
-        window.height = 480;
-        window.vsync = false;
-        auto backend = std::make_unique<SdlBackend>(window);
-        sdl = backend.get();
-        runtime = std::make_unique<Runtime>(std::move(backend));
-    }
     void PushKey(Uint32 type, SDL_Scancode code, Uint16 mod = KMOD_NONE) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.windowID = sdl->window().id();
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = code;
-        e.key.keysym.mod = mod;
-        SDL_PushEvent(&e);
+        korvane::test::PushKey(sdl->window(), type, code, mod);
     }
-
-    TempDir dir;
-    SdlBackend* sdl = nullptr;
-    std::unique_ptr<Runtime> runtime;
 };
 
 TEST_F(SdlDeviceServicesTest, ClipboardTextGoesThroughSdl) {
