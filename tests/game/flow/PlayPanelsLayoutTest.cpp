@@ -1,4 +1,4 @@
-// Every panel of a play, in an upright and a landscape window and in both languages: each drawn
+// Every panel of a play and the playfield's HUD, in an upright and a landscape window and in both languages: each drawn
 // element lies on the screen and each label's text fits its box.
 #include <gtest/gtest.h>
 
@@ -84,6 +84,8 @@ TEST_P(PlayPanelsLayoutTest, LoadingPauseGameOverAndCountdown) {
     LoadingPanel::I->OnPlay(1);
     ASSERT_TRUE(play.RunUntil([] { return !LoadingPanel::I; }, 60));
     play.app().RunFrames(30);
+    // The playfield's HUD, with the texts of its guides (shown after the first misses) in their boxes.
+    ExpectOnScreenAndFitting("PlayGMXHud", GetParam());
 
     play.driver().PressKey(engine::KeyCode::Escape);
     play.app().RunFrames(2);

@@ -29,12 +29,18 @@ TEST(PlaySceneBuilderTest, CaptionAndTapGuideComeFromTheLayoutsInTheDevicesLangu
         const char* guide;
     };
     const Case cases[] = {
-        {Game::Mode::AutoGenerate, false, "en_US.UTF-8", "Plain Anywhere", "Tap anywhere when a note meets its cell!"},
-        {Game::Mode::AutoGenerate, true, "ja_JP.UTF-8", "ノーマル 直接", "ノーツが重なった枠をタップ！"},
-        {Game::Mode::EditPlay, true, "en_US.UTF-8", "Test Play", "Tap the cell when its note arrives!"},
-        {Game::Mode::EditPlay, false, "ja_JP.UTF-8", "テストプレイ", "ノーツが枠に重なったら画面をタップ！"},
-        {Game::Mode::EditStep, false, "en_US.UTF-8", "Step Edit", "Tap anywhere when a note meets its cell!"},
-        {Game::Mode::EditStep, false, "ja_JP.UTF-8", "ステップ編集", "ノーツが枠に重なったら画面をタップ！"},
+        {Game::Mode::AutoGenerate, false, "en_US.UTF-8", "Plain Anywhere",
+         "Press any key or click\nwhen a note meets its cell!"},
+        {Game::Mode::AutoGenerate, true, "ja_JP.UTF-8", "ノーマル 直接",
+         "ノーツが重なった枠を、\nそのキーかクリックで！"},
+        {Game::Mode::EditPlay, true, "en_US.UTF-8", "Test Play",
+         "Press the cell's key or click the cell\nwhen its note arrives!"},
+        {Game::Mode::EditPlay, false, "ja_JP.UTF-8", "テストプレイ",
+         "ノーツが枠に重なったら、\nキーを押すかクリック！"},
+        {Game::Mode::EditStep, false, "en_US.UTF-8", "Step Edit",
+         "Press any key or click\nwhen a note meets its cell!"},
+        {Game::Mode::EditStep, false, "ja_JP.UTF-8", "ステップ編集",
+         "ノーツが枠に重なったら、\nキーを押すかクリック！"},
     };
     for (const Case& c : cases) {
         PlaySceneSession::Options options;
