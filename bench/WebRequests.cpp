@@ -18,7 +18,6 @@
 // run (the frame loop's own cost: the scene holds only the fetching behaviour).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <sys/socket.h>
 #include <time.h>
 
 #include <algorithm>
@@ -40,6 +39,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebRequestWorker.h"
+#include "tests/support/LoopbackHttp.h"
 
 namespace {
 
@@ -96,17 +96,7 @@ public:
             }
             response.set_content(files_[index], "image/jpeg");
         });
-        server_.set_socket_options([this](int socket) {
-            const int yes = 1;
-            setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-            listener_ = socket;
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        // cpp-httplib listens with a backlog of 5: a sixth connection at once loses its SYN and
-        // tries again a second later. Listening again on the socket raises the backlog.
-        ::listen(listener_, 64);
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        port_ = korvane::test::StartOnLoopback(server_, thread_);
     }
     ~ThumbnailServer() {
         server_.stop();
@@ -133,7 +123,6 @@ private:
     std::vector<std::string> files_;
     httplib::Server server_;
     int port_ = 0;
-    int listener_ = -1;
     std::thread thread_;
     std::atomic<int> requests_{0};
 };

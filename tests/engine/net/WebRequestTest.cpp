@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -20,6 +17,7 @@
 #include "engine/net/WebRequestWorker.h"
 #include "engine/render/Picture.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/LoopbackHttp.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -98,17 +96,7 @@ public:
             std::ifstream in(KORVANE_FIXTURES_DIR "/thumbnail_8x4_green.jpg", std::ios::binary);
             response.set_content(std::string(std::istreambuf_iterator<char>(in), {}), "image/jpeg");
         });
-        server_.set_socket_options([this](int socket) {
-            const int yes = 1;
-            setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-            listener_ = socket;
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        // cpp-httplib listens with a backlog of 5: a sixth connection at once loses its SYN and
-        // tries again a second later. Listening again on the socket raises the backlog.
-        ::listen(listener_, 64);
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        port_ = korvane::test::StartOnLoopback(server_, thread_);
     }
 
     ~LoopbackHttpServer() {
@@ -140,7 +128,6 @@ private:
     std::string picturePng_;
     httplib::Server server_;
     int port_ = 0;
-    int listener_ = -1;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable released_;
@@ -166,19 +153,6 @@ std::string MakePicturePng(const korvane::test::TempDir& dir) {
     EXPECT_TRUE(picture.SavePng(path));
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A loopback port that nothing listens on.
-int ClosedPort() {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    close(listener);
-    return ntohs(address.sin_port);
 }
 
 // Destroys its object in the first Update after the web thread has finished every transfer, which
@@ -273,7 +247,8 @@ TEST_F(WebRequestTest, FailuresCarryAReadableErrorText) {
     };
     const Case cases[] = {
         {server.Url("/missing"), 15.0, 404, "HTTP 404 Not Found", "{\"error\":\"NotFound\"}"},
-        {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/echo", 15.0, 0, "Couldn't connect to server", ""},
+        {"http://127.0.0.1:" + std::to_string(korvane::test::ClosedLoopbackPort()) + "/echo", 15.0, 0,
+         "Couldn't connect to server", ""},
         {server.Url("/hang"), 0.3, 0, "timed out", ""},
         {server.Url("/loop"), 15.0, 302, "more than 5 redirects", ""},
         // A redirect may not lead out of the web.

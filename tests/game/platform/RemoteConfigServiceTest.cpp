@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +16,7 @@
 #include "game/platform/RemoteConfigService.h"
 #include "game/platform/VideoLibrary.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/LoopbackHttp.h"
 
 namespace {
 
@@ -39,9 +37,7 @@ public:
             response.status = status_;
             response.set_content(body_, "application/json");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        port_ = korvane::test::StartOnLoopback(server_, thread_);
     }
     ~ConfigServer() { Stop(); }
 
@@ -91,15 +87,7 @@ private:
 
 // A loopback port that nothing listens on.
 std::string ClosedUrl() {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    close(listener);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/config";
+    return "http://127.0.0.1:" + std::to_string(korvane::test::ClosedLoopbackPort()) + "/config";
 }
 
 struct RemoteConfigServiceTest : ::testing::Test {
