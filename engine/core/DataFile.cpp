@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <random>
 
 namespace engine {
@@ -71,6 +72,23 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// How reading a descriptor to its end went.
+enum class ReadEnd { Done, Failed, TooLarge };
+
+// Appends what `fd` holds to `bytes`, stopping once more than `maxBytes` are read; errno says why a
+// read failed. EAGAIN, which only a descriptor opened non-blocking gives, is retried like EINTR.
+ReadEnd ReadToEnd(int fd, std::string& bytes, size_t maxBytes = std::numeric_limits<size_t>::max()) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) return ReadEnd::Failed;
+        if (n == 0) return ReadEnd::Done;
+        bytes.append(buffer, static_cast<size_t>(n));
+        if (bytes.size() > maxBytes) return ReadEnd::TooLarge;
+    }
+}
+
 // The path a chain of symbolic links ends at (the path itself when it is none); relative targets
 // count from the link's folder. None when the chain is too long.
 std::optional<std::filesystem::path> FollowLinks(std::filesystem::path path) {
@@ -105,19 +123,12 @@ DataFile::Content DataFile::Read(const std::string& path) {
         close(fd);
         return content;
     }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            content.status = Content::Status::Failed;
-            content.error = ErrnoText("cannot read", path);
-            content.bytes.clear();
-            close(fd);
-            return content;
-        }
-        if (n == 0) break;
-        content.bytes.append(buffer, static_cast<size_t>(n));
+    if (ReadToEnd(fd, content.bytes) != ReadEnd::Done) {
+        content.status = Content::Status::Failed;
+        content.error = ErrnoText("cannot read", path);
+        content.bytes.clear();
+        close(fd);
+        return content;
     }
     close(fd);
     content.status = Content::Status::Read;
@@ -131,17 +142,10 @@ std::optional<std::string> DataFile::ReadAll(const std::string& path, std::strin
         return std::nullopt;
     }
     std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            SetError(error, ErrnoText("cannot read", path));
-            close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        content.append(buffer, static_cast<size_t>(n));
+    if (ReadToEnd(fd, content) != ReadEnd::Done) {
+        SetError(error, ErrnoText("cannot read", path));
+        close(fd);
+        return std::nullopt;
     }
     close(fd);
     return content;
@@ -168,19 +172,13 @@ std::optional<std::string> DataFile::ReadAtMost(const std::string& path, size_t 
     };
     if (static_cast<unsigned long long>(info.st_size) > maxBytes) return tooLarge();
     std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n < 0) {
-            SetError(error, ErrnoText("cannot read", path));
-            close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        content.append(buffer, static_cast<size_t>(n));
-        // The file may grow while it is read.
-        if (content.size() > maxBytes) return tooLarge();
+    // The file may grow while it is read.
+    const ReadEnd end = ReadToEnd(fd, content, maxBytes);
+    if (end == ReadEnd::TooLarge) return tooLarge();
+    if (end == ReadEnd::Failed) {
+        SetError(error, ErrnoText("cannot read", path));
+        close(fd);
+        return std::nullopt;
     }
     close(fd);
     return content;
