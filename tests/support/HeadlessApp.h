@@ -1,5 +1,8 @@
 #pragma once
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "engine/app/Application.h"
 #include "engine/backends/headless/HeadlessBackend.h"
@@ -21,6 +24,16 @@ public:
 
     void RunFrames(int count) { runtime_->RunFrames(count); }
     bool RunUntil(const std::function<bool()>& done, int maxFrames) { return runtime_->RunUntil(done, maxFrames); }
+    // The same with `pause` of real time after each frame: the headless loop never waits, so work on
+    // other threads (the web worker) gets that time to finish.
+    bool RunUntilWithPauses(const std::function<bool()>& done, int maxFrames, std::chrono::milliseconds pause) {
+        for (int i = 0; i < maxFrames; ++i) {
+            RunFrames(1);
+            if (done()) return true;
+            std::this_thread::sleep_for(pause);
+        }
+        return false;
+    }
 
 private:
     TempDir dataDir_;

@@ -174,12 +174,7 @@ struct WebRequestTest : ::testing::Test {
     // The headless frame loop never waits for the network, so each frame the test gives the
     // worker a millisecond of real time; 5,000 frames are several seconds.
     bool RunFramesUntil(const std::function<bool()>& done, int maxFrames = 5000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            app.RunFrames(1);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return app.RunUntilWithPauses(done, maxFrames, std::chrono::milliseconds(1));
     }
     // Frames for about `ms` of real time, for checks that something does not happen.
     void RunFramesFor(int ms) {

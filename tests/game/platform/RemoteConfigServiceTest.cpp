@@ -114,12 +114,7 @@ struct RemoteConfigServiceTest : ::testing::Test {
     // The headless frame loop never waits for the network: each frame gives the web thread a
     // millisecond of real time; 5,000 frames are several seconds.
     bool RunFramesUntil(const std::function<bool()>& done, int maxFrames = 5000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            app.RunFrames(1);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return app.RunUntilWithPauses(done, maxFrames, std::chrono::milliseconds(1));
     }
 
     RemoteConfigResponse FetchAndWait(RemoteConfigService& service) {
