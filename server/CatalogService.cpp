@@ -7,6 +7,7 @@
 #include "server/CatalogQueryEvaluator.h"
 #include "server/Crypto.h"
 #include "server/IsoDate.h"
+#include "server/SearchPlan.h"
 
 namespace korvane::server {
 
@@ -567,19 +568,28 @@ json CatalogService::SearchItems(const Account&, const json& request, const std:
     }
 
     const auto terms = SearchTerms(search);
-    std::vector<json> matches;
-    for (const StoredItem& stored : store_.SearchablePublishedItems(RequiredVid(filter.get()))) {
-        json item = Present(stored, stored.published, baseUrl);
-        if (MatchesFilter(filter.get(), item) && MatchesSearch(item, terms, options_.displayPropertyIndexes)) {
-            matches.push_back(std::move(item));
+    std::vector<json> matches;  // from the item at `offset` of the whole result
+    const auto plan = terms.empty() && options_.plannedSearch ? SearchPlan::For(filter.get(), order) : std::nullopt;
+    if (plan) {
+        // One row more than the page says whether there is a next page.
+        for (const StoredItem& stored : store_.PlannedSearch(*plan, static_cast<int64_t>(offset), count + 1)) {
+            matches.push_back(Present(stored, stored.published, baseUrl));
         }
+    } else {
+        for (const StoredItem& stored : store_.SearchablePublishedItems(RequiredVid(filter.get()))) {
+            json item = Present(stored, stored.published, baseUrl);
+            if (MatchesFilter(filter.get(), item) && MatchesSearch(item, terms, options_.displayPropertyIndexes)) {
+                matches.push_back(std::move(item));
+            }
+        }
+        SortItems(matches, order);
+        matches.erase(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(std::min(offset, matches.size())));
     }
-    SortItems(matches, order);
 
     // Bulky members are sent only when asked for; locale maps keep NEUTRAL and the requested language.
     const bool withContents = select.find("contents") != std::string::npos;
     json items = json::array();
-    for (size_t i = offset; i < matches.size() && items.size() < static_cast<size_t>(count); ++i) {
+    for (size_t i = 0; i < matches.size() && items.size() < static_cast<size_t>(count); ++i) {
         json& item = matches[i];
         if (!withContents) item["Contents"] = json::array();
         if (auto images = item.find("Images"); images != item.end()) {
@@ -601,8 +611,7 @@ json CatalogService::SearchItems(const Account&, const json& request, const std:
         items.push_back(std::move(item));
     }
     json data = {{"Items", items}};
-    if (offset + items.size() < matches.size())
-        data["ContinuationToken"] = ContinuationToken(offset + items.size(), queryHash);
+    if (items.size() < matches.size()) data["ContinuationToken"] = ContinuationToken(offset + items.size(), queryHash);
     return data;
 }
 

@@ -36,9 +36,11 @@ CREATE TABLE IF NOT EXISTS items (
     publish_message TEXT NOT NULL DEFAULT '',
     searchable INTEGER NOT NULL DEFAULT 0,
     vid TEXT,
+    level REAL,
     count1 INTEGER NOT NULL DEFAULT 0, count2 INTEGER NOT NULL DEFAULT 0, count3 INTEGER NOT NULL DEFAULT 0,
     count4 INTEGER NOT NULL DEFAULT 0, count5 INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS items_searchable_by_vid ON items(searchable, vid);
+CREATE INDEX IF NOT EXISTS items_searchable_by_date ON items(searchable, created_ms);
 CREATE TABLE IF NOT EXISTS uploads (
     id TEXT PRIMARY KEY,
     owner TEXT NOT NULL,
@@ -276,22 +278,39 @@ void CatalogStore::PublishItem(const std::string& id, const nlohmann::json& publ
                                const std::string& message, int64_t nowMs) {
     SqliteDatabase::Transaction transaction(db_);
     const bool hidden = published.value("IsHidden", false);
+    // The display properties searches use most, in indexed columns (only values of the indexed type).
     std::optional<std::string> vid;
+    std::optional<double> level;
     if (const auto props = published.find("DisplayProperties"); props != published.end() && props->is_object()) {
         if (const auto v = props->find("vid"); v != props->end() && v->is_string()) vid = v->get<std::string>();
+        if (const auto l = props->find("level"); l != props->end() && l->is_number()) level = l->get<double>();
     }
-    db_.Prepare(
-           "UPDATE items SET published = ?1, publish_status = ?2, publish_message = ?3, modified_ms = ?4, "
-           "searchable = ?5, vid = ?6 WHERE id = ?7")
-        .Bind(1, published.dump())
+    auto update = db_.Prepare(
+        "UPDATE items SET published = ?1, publish_status = ?2, publish_message = ?3, modified_ms = ?4, "
+        "searchable = ?5, vid = ?6, level = ?8 WHERE id = ?7");
+    update.Bind(1, published.dump())
         .Bind(2, status)
         .Bind(3, message)
         .Bind(4, nowMs)
         .Bind(5, static_cast<int64_t>(hidden ? 0 : 1))
         .BindOptional(6, vid)
-        .Bind(7, id)
-        .Run();
+        .Bind(7, id);
+    if (level) {
+        update.Bind(8, *level);
+    } else {
+        update.BindNull(8);
+    }
+    update.Run();
     transaction.Commit();
+}
+
+std::vector<StoredItem> CatalogStore::PlannedSearch(const SearchPlan& plan, int64_t offset, int64_t limit) {
+    auto lock = db_.Lock();
+    auto rows = db_.Prepare(plan.Sql(kItemColumns));
+    plan.Bind(rows, offset, limit);
+    std::vector<StoredItem> out;
+    while (rows.Step()) out.push_back(ReadItem(rows));
+    return out;
 }
 
 std::vector<StoredItem> CatalogStore::SearchablePublishedItems(const std::optional<std::string>& vid) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "server/SearchPlan.h"
 #include "server/SqliteDatabase.h"
 
 namespace korvane::server {
@@ -100,6 +101,8 @@ public:
                      const std::string& message, int64_t nowMs);
     // Published, visible items, optionally only those of one video (`vid` display property).
     std::vector<StoredItem> SearchablePublishedItems(const std::optional<std::string>& vid);
+    // The page of published, visible items a plan selects, in its order.
+    std::vector<StoredItem> PlannedSearch(const SearchPlan& plan, int64_t offset, int64_t limit);
 
     std::optional<StoredReview> FindReview(const std::string& itemId, const std::string& reviewer);
     // Adds or replaces the reviewer's review and updates the item's star counts in one transaction.

@@ -12,7 +12,9 @@ using korvane::test::Reply;
 using nlohmann::json;
 
 // Five beats of two videos, created a minute apart, with the ratings given (one reviewer per rating).
-class CatalogSearch : public ::testing::Test {
+// Each test runs with the game's searches answered through indexed columns and with every search
+// evaluated item by item: both must give the same pages.
+class CatalogSearch : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         creator_ = catalog_.Login("creator");
@@ -46,14 +48,14 @@ protected:
         return titles;
     }
 
-    CatalogHarness catalog_;
+    CatalogHarness catalog_{[](korvane::server::ServerOptions& options) { options.plannedSearch = GetParam(); }};
     Player creator_;
     std::vector<Player> reviewers_;
 };
 
 using Titles = std::vector<std::string>;
 
-TEST_F(CatalogSearch, TheGamesListsAndOtherFilters) {
+TEST_P(CatalogSearch, TheGamesListsAndOtherFilters) {
     struct Case {
         std::string filter;
         std::string orderBy;
@@ -94,7 +96,7 @@ TEST_F(CatalogSearch, TheGamesListsAndOtherFilters) {
     }
 }
 
-TEST_F(CatalogSearch, DatesCreatorAndTextSearch) {
+TEST_P(CatalogSearch, DatesCreatorAndTextSearch) {
     const Reply all = Search({{"OrderBy", "creationDate asc"}, {"Count", 50}});
     const json& items = all.body["data"]["Items"];
     ASSERT_EQ(items.size(), 5u);
@@ -108,7 +110,7 @@ TEST_F(CatalogSearch, DatesCreatorAndTextSearch) {
     EXPECT_EQ(TitlesOf({{"Search", "HARD"}}), (Titles{"hard"}));
 }
 
-TEST_F(CatalogSearch, PagesFollowTheContinuationTokenToTheEnd) {
+TEST_P(CatalogSearch, PagesFollowTheContinuationTokenToTheEnd) {
     const json query = {{"OrderBy", "DisplayProperties/level desc"}, {"Count", 2}};
     Titles seen;
     json request = query;
@@ -133,7 +135,7 @@ TEST_F(CatalogSearch, PagesFollowTheContinuationTokenToTheEnd) {
 }
 
 // Filters that must fail cleanly, with and without X-ReportErrorAsSuccess, and leave the database as it was.
-TEST_F(CatalogSearch, HostileAndInvalidFiltersAreRefused) {
+TEST_P(CatalogSearch, HostileAndInvalidFiltersAreRefused) {
     std::string deep = std::string(40, '(') + "ContentType eq 'Beat'" + std::string(40, ')');
     std::string manyOrs = "ContentType eq 'Beat'";
     for (int i = 0; i < 100; ++i) manyOrs += " or ContentType eq 'x'";
@@ -191,5 +193,7 @@ TEST_F(CatalogSearch, HostileAndInvalidFiltersAreRefused) {
     ASSERT_TRUE(check.Step());
     EXPECT_EQ(check.Text(0), "ok");
 }
+
+INSTANTIATE_TEST_SUITE_P(IndexedAndItemByItem, CatalogSearch, ::testing::Bool());
 
 }  // namespace
