@@ -1,5 +1,7 @@
 #include "server/SearchPlan.h"
 
+#include "server/CatalogStore.h"
+
 namespace korvane::server {
 
 namespace {
@@ -83,8 +85,8 @@ std::optional<SearchPlan> SearchPlan::For(const FilterNode* filter, const std::v
 }
 
 std::string SearchPlan::Sql(const std::string& columns) const {
-    std::string sql = "SELECT " + columns + " FROM items WHERE searchable = 1";
-    int parameter = 3;
+    std::string sql = "SELECT " + columns + " FROM items WHERE " + kVisibleNow;
+    int parameter = 4;
     if (vid_) sql += " AND vid = ?" + std::to_string(parameter++);
     for (const Condition& condition : conditions_) {
         sql += std::string(" AND ") + Expression(condition.column) + Operator(condition.op) + "?" +
@@ -93,12 +95,12 @@ std::string SearchPlan::Sql(const std::string& columns) const {
     // Ascending puts missing values first and descending last, as SQLite orders NULL; ties go by id.
     sql += " ORDER BY ";
     for (const Sort& sort : order_) sql += std::string(Expression(sort.column)) + (sort.descending ? " DESC, " : ", ");
-    return sql + "id LIMIT ?2 OFFSET ?1";
+    return sql + "id LIMIT ?3 OFFSET ?2";
 }
 
-void SearchPlan::Bind(SqliteStatement& statement, int64_t offset, int64_t limit) const {
-    statement.Bind(1, offset).Bind(2, limit);
-    int parameter = 3;
+void SearchPlan::Bind(SqliteStatement& statement, int64_t nowMs, int64_t offset, int64_t limit) const {
+    statement.Bind(1, nowMs).Bind(2, offset).Bind(3, limit);
+    int parameter = 4;
     if (vid_) statement.Bind(parameter++, std::string_view(*vid_));
     for (const Condition& condition : conditions_) {
         if (condition.column == Column::Created) {

@@ -20,10 +20,10 @@ public:
     // A plan for a filter and ordering made only of what the columns hold; nothing otherwise.
     static std::optional<SearchPlan> For(const FilterNode* filter, const std::vector<OrderTerm>& order);
 
-    // SELECT `columns` of the searchable items that match, in order, `limit` rows from `offset`
-    // (parameters ?1 and ?2; the plan's values follow).
+    // SELECT `columns` of the items searches show (at the time ?1) that match, in order, `limit` rows
+    // from `offset` (?2 and ?3; the plan's values follow).
     std::string Sql(const std::string& columns) const;
-    void Bind(SqliteStatement& statement, int64_t offset, int64_t limit) const;
+    void Bind(SqliteStatement& statement, int64_t nowMs, int64_t offset, int64_t limit) const;
 
 private:
     struct Condition {

@@ -1,6 +1,7 @@
 // The upload -> draft -> publish -> status -> search -> get -> review path and its refusals.
 #include <gtest/gtest.h>
 
+#include "server/IsoDate.h"
 #include "tests/server/CatalogHarness.h"
 
 namespace {
@@ -267,7 +268,7 @@ TEST(CatalogItem, BlobUploadsNeedAValidFreshSignatureTheBlobTypeAndASmallBody) {
     EXPECT_FALSE(catalog.server().store().FindUpload(other.id)->filled);
 }
 
-TEST(CatalogItem, UnknownAndHiddenItems) {
+TEST(CatalogItem, HiddenScheduledExpiredAndUnknownItems) {
     CatalogHarness catalog;
     const Player rina = catalog.Login("rina");
     const Player kai = catalog.Login("kai");
