@@ -220,14 +220,18 @@ std::optional<Upload> CatalogStore::FindUpload(const std::string& id) {
                   find.Int(4) != 0, find.OptionalText(5), find.Int(6) != 0};
 }
 
-void CatalogStore::FillUpload(const std::string& id, const Blob& blob) {
+bool CatalogStore::FillUpload(const std::string& id, const Blob& blob) {
     SqliteDatabase::Transaction transaction(db_);
-    db_.Prepare("UPDATE uploads SET bytes = ?1, content_type = ?2 WHERE id = ?3")
+    db_.Prepare(
+           "UPDATE uploads SET bytes = ?1, content_type = ?2 WHERE id = ?3 AND NOT EXISTS "
+           "(SELECT 1 FROM items i WHERE i.id = uploads.item_id AND i.published IS NOT NULL)")
         .BindBlob(1, blob.bytes)
         .Bind(2, blob.contentType)
         .Bind(3, id)
         .Run();
+    const bool filled = db_.Changes() == 1;
     transaction.Commit();
+    return filled;
 }
 
 std::optional<Blob> CatalogStore::ReadBlob(const std::string& id) {
@@ -238,8 +242,13 @@ std::optional<Blob> CatalogStore::ReadBlob(const std::string& id) {
     return Blob{find.Text(0), find.Text(1)};
 }
 
-void CatalogStore::CreateItem(const StoredItem& item, const std::vector<std::string>& uploadIds) {
+std::optional<std::string> CatalogStore::CreateItem(const StoredItem& item, const std::vector<std::string>& uploadIds) {
     SqliteDatabase::Transaction transaction(db_);
+    for (const auto& upload : uploadIds) {
+        auto tied = db_.Prepare("SELECT item_id FROM uploads WHERE id = ?1 AND item_id IS NOT NULL");
+        tied.Bind(1, upload);
+        if (tied.Step()) return tied.Text(0);
+    }
     db_.Prepare("INSERT INTO items (id, creator, draft, etag, created_ms, modified_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
         .Bind(1, item.id)
         .Bind(2, item.creator)
@@ -252,6 +261,7 @@ void CatalogStore::CreateItem(const StoredItem& item, const std::vector<std::str
         db_.Prepare("UPDATE uploads SET item_id = ?1 WHERE id = ?2").Bind(1, item.id).Bind(2, upload).Run();
     }
     transaction.Commit();
+    return std::nullopt;
 }
 
 StoredItem CatalogStore::ReadItem(SqliteStatement& row) {
