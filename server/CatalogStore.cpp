@@ -41,9 +41,13 @@ CREATE TABLE IF NOT EXISTS items (
     start_ms INTEGER,
     end_ms INTEGER,
     count1 INTEGER NOT NULL DEFAULT 0, count2 INTEGER NOT NULL DEFAULT 0, count3 INTEGER NOT NULL DEFAULT 0,
-    count4 INTEGER NOT NULL DEFAULT 0, count5 INTEGER NOT NULL DEFAULT 0);
-CREATE INDEX IF NOT EXISTS items_searchable_by_vid ON items(searchable, vid);
-CREATE INDEX IF NOT EXISTS items_searchable_by_date ON items(searchable, created_ms);
+    count4 INTEGER NOT NULL DEFAULT 0, count5 INTEGER NOT NULL DEFAULT 0,
+    rating_count INTEGER NOT NULL DEFAULT 0,
+    rating_average REAL);
+CREATE INDEX IF NOT EXISTS items_by_vid_and_date ON items(searchable, vid, created_ms);
+CREATE INDEX IF NOT EXISTS items_by_vid_and_level ON items(searchable, vid, level);
+CREATE INDEX IF NOT EXISTS items_by_vid_and_rating ON items(searchable, vid, rating_average);
+CREATE INDEX IF NOT EXISTS items_by_date ON items(searchable, created_ms);
 CREATE TABLE IF NOT EXISTS uploads (
     id TEXT PRIMARY KEY,
     owner TEXT NOT NULL,
@@ -398,6 +402,14 @@ void CatalogStore::PutReview(const std::string& itemId, const std::string& revie
         .Run();
     db_.Prepare(std::string("UPDATE items SET ") + kCountColumns[review.rating - 1] + " = " +
                 kCountColumns[review.rating - 1] + " + 1 WHERE id = ?1")
+        .Bind(1, itemId)
+        .Run();
+    // The totals searches filter and sort on, kept beside the counts (an unrated item has no average).
+    db_.Prepare(
+           "UPDATE items SET rating_count = count1 + count2 + count3 + count4 + count5, "
+           "rating_average = CASE WHEN count1 + count2 + count3 + count4 + count5 > 0 THEN "
+           "(count1 + 2 * count2 + 3 * count3 + 4 * count4 + 5 * count5) * 1.0 / "
+           "(count1 + count2 + count3 + count4 + count5) END WHERE id = ?1")
         .Bind(1, itemId)
         .Run();
     transaction.Commit();
