@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -131,6 +133,14 @@ TEST(ServerCommand, AnnouncesAFreePortServesAndExitsWhenStdinCloses) {
         const auto login = Login(firstPort, "install-1");
         ASSERT_TRUE(login["data"]["NewlyCreated"].get<bool>()) << login.dump();
         playFabId = login["data"]["PlayFabId"];
+        // GET /config serves the shipped remote configuration by default.
+        httplib::Client client("127.0.0.1", firstPort);
+        const auto config = client.Get("/config");
+        ASSERT_TRUE(config);
+        std::ifstream shipped(std::string(KORVANE_SOURCE_ASSETS_DIR) + "/remote-config.json");
+        EXPECT_EQ(nlohmann::json::parse(config->body), nlohmann::json::parse(shipped));
+        EXPECT_EQ(std::filesystem::status(dir.path() / "catalog.sqlite").permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
         server.CloseStdin();
         EXPECT_EQ(server.WaitForExit(), 0);
