@@ -1,0 +1,56 @@
+#include "game/services/AudioVolumes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/app/Prefs.h"
+#include "engine/audio/AudioMixer.h"
+#include "game/services/Util.h"
+
+namespace korvane {
+
+using engine::AudioBus;
+using engine::AudioMixer;
+using engine::Prefs;
+
+std::string_view AudioVolumes::PrefsKey(Kind kind) {
+    switch (kind) {
+        case Kind::Master: return "volumeMaster";
+        case Kind::Music: return "volumeMusic";
+        case Kind::Effects:
+        case Kind::Total: break;
+    }
+    return "volumeEffects";
+}
+
+float AudioVolumes::Get(Kind kind) {
+    const float v = Prefs::GetFloat(PrefsKey(kind), 1.0f);
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
+}
+
+void AudioVolumes::Set(Kind kind, float volume) {
+    volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    Prefs::SetFloat(PrefsKey(kind), volume);
+    switch (kind) {
+        case Kind::Master: AudioMixer::I().SetMasterVolume(volume); break;
+        case Kind::Music: AudioMixer::I().SetBusVolume(AudioBus::Music, volume); break;
+        case Kind::Effects:
+        case Kind::Total: AudioMixer::I().SetBusVolume(AudioBus::Effects, volume); break;
+    }
+}
+
+void AudioVolumes::ApplyStored() {
+    AudioMixer::I().SetMasterVolume(Get(Kind::Master));
+    AudioMixer::I().SetBusVolume(AudioBus::Music, Get(Kind::Music));
+    AudioMixer::I().SetBusVolume(AudioBus::Effects, Get(Kind::Effects));
+}
+
+bool AudioVolumes::Save() {
+    std::string error;
+    if (Prefs::Save(&error)) return true;
+    Util::LogError("the volumes are not saved: " + error);
+    return false;
+}
+
+}  // namespace korvane
