@@ -11,8 +11,11 @@ void QuitShortcut::Ensure() {
 }
 
 bool QuitShortcut::Pressed() {
-    return Input::GetKeyDown(KeyCode::Q) &&
-           (Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl));
+    if (!Input::GetKeyDown(KeyCode::Q)) return false;
+    // A quick press can bring Control down and up again within one frame: it was held then too.
+    for (KeyCode control : {KeyCode::LeftControl, KeyCode::RightControl})
+        if (Input::GetKey(control) || Input::GetKeyDown(control) || Input::GetKeyUp(control)) return true;
+    return false;
 }
 
 void QuitShortcut::Awake() {
