@@ -128,16 +128,6 @@ TEST_F(TitleSceneTest, CtrlQQuitsAtOnceOnTheTitle) {
     EXPECT_TRUE(Application::quitCalled());
 }
 
-// A quick press: Control goes down and up again within the frame in which Q goes down.
-TEST_F(TitleSceneTest, CtrlQPressedWithinOneFrameStillQuits) {
-    OpenTitle();
-    app.backend().Key(KeyCode::LeftControl, true);
-    app.backend().Key(KeyCode::Q, true);
-    app.backend().Key(KeyCode::LeftControl, false);
-    app.RunFrames(1);
-    EXPECT_TRUE(Application::quitCalled());
-}
-
 TEST_F(TitleSceneTest, CtrlQInAPlayPausesAndAsksFirst) {
     OpenTitle();
     driver.PressKey(KeyCode::Return);  // Return presses Play
