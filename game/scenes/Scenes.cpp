@@ -11,6 +11,7 @@
 #include "game/services/MessagePanel.h"
 #include "game/services/NetErrorPanel.h"
 #include "game/services/NoticePanel.h"
+#include "game/services/RemoteConfigManager.h"
 #include "game/services/SettingsPanel.h"
 #include "game/services/SoundManager.h"
 #include "game/services/TextLocalizer.h"
@@ -38,6 +39,7 @@ void RegisterLayoutComponents() {
     NoticePanel::Register();
     SoundManager::Register();
     SettingsPanel::Register();
+    RemoteConfigManager::Register();
     // The back key (Escape) presses the pause button, the pause panel's continue and the loading
     // panel's cancel, whichever is on top, Return and Space the panels' main buttons, and none of
     // them while a dialog is open.

@@ -17,6 +17,7 @@
 #include "game/platform/VideoLibrary.h"
 #include "game/scenes/PlayfieldSprites.h"
 #include "game/services/MessagePanel.h"
+#include "game/services/RemoteConfigManager.h"
 #include "game/services/TitleScene.h"
 #include "game/services/Util.h"
 #include "game/session/PlayGameScene.h"
@@ -142,8 +143,9 @@ void TitleSceneBuilder::Build() {
     // Laid out for a phone held upright, like the play's panels: a landscape window shows it whole.
     canvas->scaleMode = CanvasScaleMode::Expand;
     Layouts::Instantiate(TitleScene::layout, canvasObject->transform());
-    // RemoteConfigManager: the version check and news of the remote configuration start here, on
-    // the title, the first scene of a run (its layout is instantiated on this canvas).
+    // The run's remote configuration, version check and news start here, on the first scene of a
+    // run; a title shown again later brings a second manager, which removes itself.
+    Layouts::Instantiate(RemoteConfigManager::layout, nullptr);
 
     TitleScene::play = [] { Play(); };
     // Until the hub exists, every way out of a play comes back here.

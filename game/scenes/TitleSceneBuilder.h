@@ -4,8 +4,8 @@
 namespace korvane {
 
 // The builder of the title scene, "TitleScene", the screen `korvane` opens on: a camera over a
-// backdrop of the play's 4 x 3 grid with notes flying into it, and the layout "TitleScene" on the
-// user-interface root "Canvas" (its controller is `TitleScene`). Plays left from here come back to
+// backdrop of the play's 4 x 3 grid with notes flying into it, the layout "TitleScene" on the
+// user-interface root "Canvas" (its controller is `TitleScene`), and the run's RemoteConfigManager. Plays left from here come back to
 // it until the hub exists. RegisterScenes registers it.
 class TitleSceneBuilder {
 public:

@@ -14,6 +14,7 @@
 #include "game/scenes/PlaySceneBuilder.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/TitleSceneBuilder.h"
+#include "game/services/RemoteConfigManager.h"
 #include "game/services/TitleScene.h"
 #include "game/session/Game.h"
 #include "game/session/LoadingPanel.h"
@@ -74,6 +75,10 @@ TEST_F(TitleSceneTest, EnglishShowsOneSubtitleTheVersionOnceAndRecordsTheFirstVe
     EXPECT_EQ(Application::targetFrameRate(), TitleScene::targetFrameRate);
     EXPECT_FLOAT_EQ(EJSaveData::GetFloat("ver", 0), 0.1f);
     EXPECT_FLOAT_EQ(VerOnDisk(), 0.1f);
+    // The run's remote configuration starts on the title; without an address it completes at once.
+    ASSERT_NE(RemoteConfigManager::I, nullptr);
+    EXPECT_TRUE(driver.RunUntil([] { return RemoteConfigManager::startupDone(); }, 30));
+    EXPECT_FALSE(Shown("PanelWaitMask"));
 
     // A later start keeps the install's first version, and the credit still names the version once.
     EJSaveData::SetFloat("ver", 0.05f);
