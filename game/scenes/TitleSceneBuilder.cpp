@@ -53,12 +53,12 @@ public:
     float beatSec = 0.5f;
 
     void Update() override {
-        const float now = Time::time();
+        // Real time: a menu moves on whatever the game's time scale was left at.
+        const float now = Time::unscaledTime();
         const float travelSec = noteFarZ / noteSpeed;
-        for (size_t i = 0; i < notes.size(); ++i) {
-            FlyingNote& n = notes[i];
+        for (FlyingNote& n : notes) {
             float age = now - n.startSec;
-            if (age > travelSec) {
+            while (age > travelSec) {
                 // Arrived: flash the cell and come back on a later beat, on the pattern's next cell.
                 flashes[static_cast<size_t>(n.cell)]->color.a = 1.0f;
                 n.startSec += beatSec * static_cast<float>(notes.size());
@@ -73,7 +73,7 @@ public:
             n.orb->color.a = age < 0 ? 0.0f : std::clamp((noteFarZ - z) / 8.0f, 0.0f, 1.0f);
         }
         for (SpriteRenderer* flash : flashes)
-            flash->color.a = std::max(0.0f, flash->color.a - Time::deltaTime() * 2.5f);
+            flash->color.a = std::max(0.0f, flash->color.a - Time::unscaledDeltaTime() * 2.5f);
         // The grid breathes gently.
         const float pulse = 0.55f + 0.15f * std::sin(now * 3.1415927f / beatSec / 2.0f);
         for (SpriteRenderer* cell : cells) cell->color.a = pulse;
@@ -122,7 +122,8 @@ void BuildBackdrop() {
         note.orb = Sprite3D("Note", PlayfieldSprites::NoteOrb(), {0, 0, noteFarZ}, 0.8f, colours[i % 3], true);
         note.cell = (i * 5 + 3) % (gridColumns * gridRows);
         // Staggered so that the first notes are already on their way when the title appears.
-        note.startSec = (static_cast<float>(i) - static_cast<float>(noteCount) * 0.5f) * backdrop->beatSec;
+        note.startSec =
+            Time::unscaledTime() + (static_cast<float>(i) - static_cast<float>(noteCount) * 0.5f) * backdrop->beatSec;
         backdrop->notes.push_back(note);
     }
 }

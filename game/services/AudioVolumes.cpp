@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "engine/app/Prefs.h"
@@ -15,13 +16,9 @@ using engine::AudioMixer;
 using engine::Prefs;
 
 std::string_view AudioVolumes::PrefsKey(Kind kind) {
-    switch (kind) {
-        case Kind::Master: return "volumeMaster";
-        case Kind::Music: return "volumeMusic";
-        case Kind::Effects:
-        case Kind::Total: break;
-    }
-    return "volumeEffects";
+    static constexpr std::string_view keys[] = {"volumeMaster", "volumeMusic", "volumeEffects"};
+    static_assert(std::size(keys) == static_cast<size_t>(Kind::Total));
+    return keys[static_cast<size_t>(kind)];
 }
 
 float AudioVolumes::Get(Kind kind) {
@@ -32,12 +29,8 @@ float AudioVolumes::Get(Kind kind) {
 void AudioVolumes::Set(Kind kind, float volume) {
     volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
     Prefs::SetFloat(PrefsKey(kind), volume);
-    switch (kind) {
-        case Kind::Master: AudioMixer::I().SetMasterVolume(volume); break;
-        case Kind::Music: AudioMixer::I().SetBusVolume(AudioBus::Music, volume); break;
-        case Kind::Effects:
-        case Kind::Total: AudioMixer::I().SetBusVolume(AudioBus::Effects, volume); break;
-    }
+    if (kind == Kind::Master) AudioMixer::I().SetMasterVolume(volume);
+    else AudioMixer::I().SetBusVolume(kind == Kind::Music ? AudioBus::Music : AudioBus::Effects, volume);
 }
 
 void AudioVolumes::ApplyStored() {

@@ -12,6 +12,7 @@ public:
     enum class Kind { Master, Music, Effects, Total };
 
     // The stored volume (clamped to 0 to 1; a stored value that is not a number reads as 1).
+    // `kind` is Master, Music or Effects.
     static float Get(Kind kind);
     // Sets the mixer's volume and the preference in memory; Save writes it.
     static void Set(Kind kind, float volume);
