@@ -1,6 +1,7 @@
 #include "game/scenes/Scenes.h"
 
 #include "engine/ui/Layouts.h"
+#include "game/community/InputNamePanel.h"
 #include "game/playfield/GuideTap.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
 #include "game/scenes/PlaySceneBuilder.h"
@@ -30,6 +31,7 @@ void RegisterLayoutComponents() {
     MessagePanel::Register();
     WaitMaskPanel::Register();
     NetErrorPanel::Register();
+    InputNamePanel::Register();
     SoundManager::Register();
     // The back key (Escape) presses the pause button, the pause panel's continue and the loading
     // panel's cancel, whichever is on top,
