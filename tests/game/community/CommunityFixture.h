@@ -36,8 +36,7 @@ namespace korvane::test {
 
 class CommunityFixture : public ::testing::Test {
 protected:
-    explicit CommunityFixture(std::vector<std::string> serverArguments = {})
-        : server(app, std::move(serverArguments)) {
+    explicit CommunityFixture(std::vector<std::string> serverArguments = {}) : server(app, std::move(serverArguments)) {
         EJSaveData::ResetForTests();
         JpEnText::Register();
         MessagePanel::Register();
@@ -105,7 +104,11 @@ protected:
         Player player{std::make_unique<PlayFabClient>(), ""};
         bool done = false;
         player.client->LoginWithCustomID(
-            {customId, true, {}}, [&](const playfab::LoginResult& r) { player.entityId = r.EntityToken.Entity.Id; done = true; },
+            {customId, true, {}},
+            [&](const playfab::LoginResult& r) {
+                player.entityId = r.EntityToken.Entity.Id;
+                done = true;
+            },
             [&](const PlayFabError& e) {
                 ADD_FAILURE() << e.GenerateErrorReport();
                 done = true;
@@ -114,7 +117,8 @@ protected:
         return player;
     }
     // Publishes a beat item of `player` with the sheet text `text`: its id.
-    std::string PublishAs(Player& player, const std::string& vid, double level, const std::string& text = "1,0,0,0,0,0,") {
+    std::string PublishAs(Player& player, const std::string& vid, double level,
+                          const std::string& text = "1,0,0,0,0,0,") {
         std::optional<playfab::UploadUrl> upload;
         std::string id;
         bool failed = false;
@@ -135,24 +139,26 @@ protected:
         item.ContentType = "Beat";
         item.Contents = {{upload->Id, upload->Url.substr(0, upload->Url.find('?')), ""}};
         item.DisplayProperties = {{"vid", vid}, {"level", level}};
-        player.client->CreateDraftItem(item, true, [&](const playfab::CreateDraftItemResponse& r) { id = r.Item.Id; },
-                                       fail);
+        player.client->CreateDraftItem(
+            item, true, [&](const playfab::CreateDraftItemResponse& r) { id = r.Item.Id; }, fail);
         EXPECT_TRUE(RunUntil([&] { return !id.empty() || failed; }));
         return id;
     }
     void Review(Player& player, const std::string& itemId, int rating) {
         bool done = false;
-        player.client->ReviewItem(itemId, rating, "", [&](const playfab::EmptyResponse&) { done = true; },
-                                  [&](const PlayFabError& e) {
-                                      ADD_FAILURE() << e.GenerateErrorReport();
-                                      done = true;
-                                  });
+        player.client->ReviewItem(
+            itemId, rating, "", [&](const playfab::EmptyResponse&) { done = true; },
+            [&](const PlayFabError& e) {
+                ADD_FAILURE() << e.GenerateErrorReport();
+                done = true;
+            });
         EXPECT_TRUE(RunUntil([&] { return done; }));
     }
     // PFBeat's search, waited for: the ids in the order listed.
     std::vector<std::string> SearchIds(PFBeat::Search kind, const std::optional<std::string>& vid) {
         bool done = false;
-        PFUser::I->pfBeat->SearchItems(kind, vid, [&] { done = true; }, 50);
+        PFUser::I->pfBeat->SearchItems(
+            kind, vid, [&] { done = true; }, 50);
         EXPECT_TRUE(RunUntil([&] { return done; }));
         std::vector<std::string> ids;
         for (const playfab::CatalogItem& item : PFUser::I->pfBeat->searchResult.Items) ids.push_back(item.Id);

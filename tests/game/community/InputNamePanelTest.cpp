@@ -25,8 +25,16 @@ TEST(InputNamePanelTest, OnlyANameOfThreeUnitsThatIsNotBlankIsTaken) {
         bool taken;
     };
     const Case cases[] = {
-        {std::nullopt, false}, {"", false},  {"ab", false},   {"   ", false}, {" \t  ", false},
-        {"abc", true},         {"名前だ", true}, {"\xF0\xA0\xAE\xB7" "a", true},  // a character beyond the basic plane counts twice
+        {std::nullopt, false},
+        {"", false},
+        {"ab", false},
+        {"   ", false},
+        {" \t  ", false},
+        {"abc", true},
+        {"名前だ", true},
+        {"\xF0\xA0\xAE\xB7"
+         "a",
+         true},          // a character beyond the basic plane counts twice
         {"  ab", true},  // white space counts once there is more
     };
     for (const Case& c : cases) {

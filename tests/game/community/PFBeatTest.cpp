@@ -3,6 +3,8 @@
 // and failed states come from a scripted responder.
 #include "tests/game/community/CommunityFixture.h"
 
+#include "engine/core/DataFile.h"
+#include "engine/core/DebugCapture.h"
 #include "game/persistence/SaveKey.h"
 
 namespace korvane::test {
@@ -40,9 +42,9 @@ TEST_F(PFBeatTest, AnUploadShowsInAnotherPlayersNewListAndDownloadsByteEqual) {
     ASSERT_TRUE(Upload("dQw4w9WgXcQ"));
     ASSERT_TRUE(beat().uploadedBeatId.has_value());
     const std::string id = *beat().uploadedBeatId;
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"POST /Catalog/CreateUploadUrls", "PUT /blobs",
-                                                 "POST /Catalog/CreateDraftItem", "POST /Catalog/PublishDraftItem",
-                                                 "POST /Catalog/GetItemPublishStatus"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"POST /Catalog/CreateUploadUrls", "PUT /blobs", "POST /Catalog/CreateDraftItem",
+                                        "POST /Catalog/PublishDraftItem", "POST /Catalog/GetItemPublishStatus"}));
     const std::vector<SeenRequest> seen = proxy->seen();
     EXPECT_EQ(json::parse(seen[0].body), (json{{"Files", {{{"FileName", "csvbeat.txt"}}}}}));
     EXPECT_EQ(seen[1].body, kSheet);
@@ -62,8 +64,13 @@ TEST_F(PFBeatTest, AnUploadShowsInAnotherPlayersNewListAndDownloadsByteEqual) {
     // The signature of the upload address stays with this player.
     const std::string contentUrl = item["Contents"][0]["Url"];
     EXPECT_EQ(contentUrl.find('?'), std::string::npos) << contentUrl;
-    EXPECT_EQ(item["DisplayProperties"], (json{{"vid", "dQw4w9WgXcQ"}, {"level", 0.75}, {"sec", 95}, {"creator", "Rina"},
-                                               {"language", 10}, {"vtitle", "動画 title"}, {"vsec", 200}}));
+    EXPECT_EQ(item["DisplayProperties"], (json{{"vid", "dQw4w9WgXcQ"},
+                                               {"level", 0.75},
+                                               {"sec", 95},
+                                               {"creator", "Rina"},
+                                               {"language", 10},
+                                               {"vtitle", "動画 title"},
+                                               {"vsec", 200}}));
 
     // Another player finds it among the video's new beats and plays the same text.
     NewInstall();
@@ -106,8 +113,9 @@ TEST_F(PFBeatTest, EachUploadStepFailsWithItsHeadAndItsRetryRepeatsOnlyThatStep)
         std::string head;
         std::vector<std::string> calls;
     };
-    const std::string urls = "POST /Catalog/CreateUploadUrls", put = "PUT /blobs", draft = "POST /Catalog/CreateDraftItem",
-                      publish = "POST /Catalog/PublishDraftItem", status = "POST /Catalog/GetItemPublishStatus";
+    const std::string urls = "POST /Catalog/CreateUploadUrls", put = "PUT /blobs",
+                      draft = "POST /Catalog/CreateDraftItem", publish = "POST /Catalog/PublishDraftItem",
+                      status = "POST /Catalog/GetItemPublishStatus";
     const Case cases[] = {
         {"/Catalog/CreateUploadUrls", 503, "Upload Error 0", {urls, urls, put, draft, publish, status}},
         {"PUT *", 503, "Upload Error 1", {urls, put, put, draft, publish, status}},
@@ -183,7 +191,8 @@ TEST_F(PFBeatTest, ASearchErrorRetriesWithACountOfFifty) {
     SignUp("Rina");
     proxy->SetDown("/Catalog/SearchItems", true);
     bool done = false;
-    beat().SearchItems(Search::New, "v1", [&] { done = true; }, 7);
+    beat().SearchItems(
+        Search::New, "v1", [&] { done = true; }, 7);
     EXPECT_EQ(WaitForErrorHead(), "Search Error");
     proxy->SetDown("/Catalog/SearchItems", false);
     Retry();
@@ -201,7 +210,8 @@ TEST_F(PFBeatTest, RatingsAreClampedReplaceTheEarlierOneAndNeverRateTheOwnBeat) 
 
     // No review yet reads as the zeroed one.
     std::optional<playfab::GetEntityItemReviewResponse> review;
-    beat().GetEntityItemReview(item, [&](const auto& r) { review = r; }, nullptr);
+    beat().GetEntityItemReview(
+        item, [&](const auto& r) { review = r; }, nullptr);
     ASSERT_TRUE(RunUntil([&] { return review.has_value(); }));
     EXPECT_EQ(review->Review ? review->Review->Rating : 0, 0);
 
@@ -211,7 +221,8 @@ TEST_F(PFBeatTest, RatingsAreClampedReplaceTheEarlierOneAndNeverRateTheOwnBeat) 
         beat().Rating(item, creator.entityId, stars, "nice", [&] { done = true; });
         ASSERT_TRUE(RunUntil([&] { return done; })) << stars;
         review.reset();
-        beat().GetEntityItemReview(item, [&](const auto& r) { review = r; }, nullptr);
+        beat().GetEntityItemReview(
+            item, [&](const auto& r) { review = r; }, nullptr);
         ASSERT_TRUE(RunUntil([&] { return review.has_value(); }));
         ASSERT_TRUE(review->Review.has_value());
         EXPECT_EQ(review->Review->Rating, expected) << stars;
@@ -290,6 +301,38 @@ TEST_F(PFBeatTest, DownloadErrorsShowTheirHeadsAndRetryTheFailedRequest) {
     EXPECT_EQ(proxy->Count("GET", "/blobs/"), 2);
 }
 
+// Credentials and upload signatures are never logged: not in the debug lines of a whole run with
+// failures, nor in the data folder's log file.
+TEST_F(PFBeatTest, ARunLogsNoTicketTokenCustomIdOrUploadSignature) {
+    DebugCapture capture;
+    SignUp("Rina");
+    proxy->SetDown("/Catalog/CreateDraftItem", true);
+    bool done = false;
+    beat().UploadBeat("v1", "t", "d", 10, 0.5f, "", kSheet, "v", 20, [&] { done = true; });
+    EXPECT_EQ(WaitForErrorHead(), "Upload Error 2");
+    proxy->SetDown("/Catalog/CreateDraftItem", false);
+    Retry();
+    ASSERT_TRUE(RunUntil([&] { return done; }));
+    std::optional<std::string> text;
+    playfab::CatalogItem item;
+    item.Id = *beat().uploadedBeatId;
+    beat().Download(item, [&](const std::string& t) { text = t; });
+    ASSERT_TRUE(RunUntil([&] { return text.has_value(); }));
+
+    const playfab::LoginResult& login = *PFUser::I->loginResult;
+    const std::string secrets[] = {login.SessionTicket, login.EntityToken.EntityToken,
+                                   EJSaveData::GetString(SaveKey::pfUID), "sig="};
+    ASSERT_FALSE(capture.lines().empty());
+    const std::string logFile =
+        engine::DataFile::ReadAll(Application::persistentDataPath() + "/" + std::string(Application::LogFileName))
+            .value_or("");
+    for (const std::string& secret : secrets) {
+        ASSERT_GE(secret.size(), 4u);
+        EXPECT_FALSE(capture.Contains(secret)) << secret;
+        EXPECT_EQ(logFile.find(secret), std::string::npos) << secret;
+    }
+}
+
 // The publication's states, which the real server settles at once, from a scripted responder: a
 // pending one is asked again every 3 s and counts as done after the fifth answer; a failed one is
 // "Upload Error 4", whose Retry publishes again.
@@ -320,9 +363,12 @@ TEST(PFBeatPublishStatusTest, PendingIsPolledAndFailedPublishesAgain) {
                    [](const SeenRequest&) { return ScriptedPlayFab::Ok(ScriptedPlayFab::Login("T", "E", "me")); });
         playFab.On("/Catalog/CreateUploadUrls", [&](const SeenRequest&) {
             return ScriptedPlayFab::Ok(
-                {{"UploadUrls", {{{"Id", "U1"}, {"FileName", "csvbeat.txt"}, {"Url", playFab.BaseUrl() + "/blobs/U1?sig=s"}}}}});
+                {{"UploadUrls",
+                  {{{"Id", "U1"}, {"FileName", "csvbeat.txt"}, {"Url", playFab.BaseUrl() + "/blobs/U1?sig=s"}}}}});
         });
-        playFab.On("/Catalog/CreateDraftItem", [](const SeenRequest&) { return ScriptedPlayFab::Ok({{"Item", {{"Id", "I1"}}}}); });
+        playFab.On("/Catalog/CreateDraftItem", [](const SeenRequest&) {
+            return ScriptedPlayFab::Ok({{"Item", {{"Id", "I1"}}}});
+        });
         playFab.On("/Catalog/PublishDraftItem", [](const SeenRequest&) { return ScriptedPlayFab::Ok(json::object()); });
         playFab.On("/Catalog/GetItemPublishStatus", [&](const SeenRequest&) {
             const std::string& s = c.statuses[std::min<size_t>(statusCalls++, c.statuses.size() - 1)];

@@ -124,7 +124,8 @@ TEST_F(PFUserTest, ALoginErrorKeepsTheMaskAndItsRetryLogsIn) {
 TEST_F(PFUserTest, ANameUpdateErrorRetriesTheSameNameAndATakenNameAsksForAnother) {
     Player rina = OtherPlayer("someone-else");
     bool named = false;
-    rina.client->UpdateUserTitleDisplayName("Taken", [&](const auto&) { named = true; }, nullptr);
+    rina.client->UpdateUserTitleDisplayName(
+        "Taken", [&](const auto&) { named = true; }, nullptr);
     ASSERT_TRUE(RunUntil([&] { return named; }));
     proxy->ClearSeen();
 
@@ -158,7 +159,8 @@ TEST_F(PFUserTest, ANameUpdateErrorRetriesTheSameNameAndATakenNameAsksForAnother
 
 class PFUserTitleDataTest : public CommunityFixture {
 protected:
-    PFUserTitleDataTest() : CommunityFixture({"--title-data", "HotRateCountLT=5", "--title-data", "BestRateCountGE=3"}) {}
+    PFUserTitleDataTest()
+        : CommunityFixture({"--title-data", "HotRateCountLT=5", "--title-data", "BestRateCountGE=3"}) {}
 };
 
 TEST_F(PFUserTitleDataTest, TheLoginReadsTheSearchLimitsFromTheTitleData) {
