@@ -400,7 +400,9 @@ TEST(PFBeatPublishStatusTest, PendingIsPolledAndFailedPublishesAgain) {
         EXPECT_EQ(publishes, c.publishes);
         EXPECT_EQ(statusCalls, c.statusCalls);
         // The polls of a pending publication lie 3 s apart (real time, simulated by the headless clock).
-        if (!c.failedFirst) EXPECT_GE(app.runtime().RealtimeSinceStartup(), 3.0 * (c.statusCalls - 1));
+        if (!c.failedFirst) {
+            EXPECT_GE(app.runtime().RealtimeSinceStartup(), 3.0 * (c.statusCalls - 1));
+        }
         EJSaveData::ResetForTests();
     }
 }
