@@ -21,7 +21,7 @@ namespace {
 
 using korvane::test::TempDir;
 
-// korvane-server started with pipes on stdin and stdout (stderr goes to a file).
+// korvane-server started with pipes on stdin and stdout (stderr is appended to a file).
 class ServerProcess {
 public:
     explicit ServerProcess(const std::vector<std::string>& arguments, const std::string& errFile) {
@@ -31,7 +31,7 @@ public:
         if (pid_ == 0) {
             dup2(in[0], STDIN_FILENO);
             dup2(out[1], STDOUT_FILENO);
-            if (FILE* err = std::fopen(errFile.c_str(), "w")) dup2(fileno(err), STDERR_FILENO);
+            if (FILE* err = std::fopen(errFile.c_str(), "a")) dup2(fileno(err), STDERR_FILENO);
             close(in[1]);
             close(out[0]);
             const std::string program = std::string(KORVANE_BUILD_DIR) + "/app/korvane-server";
@@ -155,6 +155,14 @@ TEST(ServerCommand, AnnouncesAFreePortServesAndExitsWhenStdinCloses) {
     EXPECT_EQ(login["data"]["PlayFabId"], playFabId);
     kill(again.pid(), SIGTERM);
     EXPECT_EQ(again.WaitForExit(), 0);
+
+    // Nothing the server wrote names a credential.
+    std::ifstream err(errFile);
+    const std::string logged((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    for (const std::string& secret : {std::string("install-1"), login["data"]["SessionTicket"].get<std::string>(),
+                                      login["data"]["EntityToken"]["EntityToken"].get<std::string>()}) {
+        EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
+    }
 }
 
 TEST(ServerCommand, BadStartsExitWithAReason) {
