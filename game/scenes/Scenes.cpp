@@ -2,6 +2,7 @@
 
 #include "engine/ui/Layouts.h"
 #include "game/playfield/GuideTap.h"
+#include "game/scenes/EditSceneBuilder.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
 #include "game/scenes/PlaySceneBuilder.h"
 #include "game/scenes/UIGalleryScene.h"
@@ -18,6 +19,7 @@
 #include "game/session/LoadingPanel.h"
 #include "game/session/PausePanel.h"
 #include "game/session/ResultPanel.h"
+#include "game/session/UIExButtonState.h"
 
 namespace korvane {
 
@@ -42,6 +44,7 @@ void RegisterLayoutComponents() {
     GameOverPanel::Register();
     GetReadyPanel::Register();
     ResultPanel::Register();
+    Layouts::RegisterComponent<UIExButtonState>("UIExButtonState");  // buttons held down: rewind, step skip
 }
 
 }  // namespace
@@ -50,6 +53,7 @@ void RegisterScenes() {
     RegisterLayoutComponents();
     GMXPlayfieldBuilder::RegisterTemplates();
     PlaySceneBuilder::Register();
+    EditSceneBuilder::Register();
     RegisterUIGalleryScene();
 }
 
