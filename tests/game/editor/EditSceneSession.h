@@ -16,6 +16,7 @@
 #include "game/session/Game.h"
 #include "game/session/LoadingPanel.h"
 #include "game/sheet/SheetText.h"
+#include "game/session/GameBehaviour.h"
 #include "game/video/TubePlayer.h"
 #include "tests/support/PlaySceneSession.h"
 
