@@ -74,7 +74,7 @@ void CreatePanel::Refresh() {
 void CreatePanel::DrawEnabled(Button* button, bool enabled, Color normal) {
     auto* image = button->GetComponent<Image>();
     if (!image) return;
-    image->color = enabled ? normal : Color(0.22f, 0.25f, 0.33f, normal.a * 0.8f);
+    image->color = enabled ? normal : DisabledColor();
 }
 
 void CreatePanel::OnEdit() {

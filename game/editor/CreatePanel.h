@@ -29,6 +29,8 @@ public:
     std::function<void()> onHidden;
 
     static void Register();
+    // How a button that cannot be used now looks (its image's colour).
+    static Color DisabledColor() { return Color(0.22f, 0.25f, 0.33f, 0.8f); }
 
     void OnEdit();
     void OnStep();

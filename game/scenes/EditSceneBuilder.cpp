@@ -1,6 +1,9 @@
 #include "game/scenes/EditSceneBuilder.h"
 
+#include "engine/app/Application.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/core/Templates.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
@@ -63,6 +66,22 @@ void EditSceneBuilder::Register() {
     CreatePanel::Register();
     SceneManager::Register(std::string(EditGMXScene::sceneName), [] { BuildEdit(); });
     SceneManager::Register(std::string(EditStepGMXScene::sceneName), [] { BuildStep(); });
+    SceneManager::Register(std::string(createSceneName), [] { BuildCreate(); });
+}
+
+void EditSceneBuilder::BuildCreate() {
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = Color(0.02f, 0.03f, 0.09f, 1);
+    GameObject* canvasObject = GameObject::CreateWith<RectTransform>("Canvas");  // the dialogs' root too
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    canvas->scaleMode = CanvasScaleMode::Expand;
+    auto* panel = Layouts::Instantiate(createPanelLayout, canvasObject->transform())->GetComponent<CreatePanel>();
+    panel->onHidden = [] {
+        if (onCreatePanelHidden) onCreatePanelHidden();
+        else Application::Quit();
+    };
 }
 
 void EditSceneBuilder::BuildEdit() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string_view>
 
 namespace korvane {
@@ -14,12 +15,19 @@ public:
     static constexpr std::string_view editHudLayout = "EditGMXHud";
     static constexpr std::string_view stepPanelLayout = "StepPanel";
     static constexpr std::string_view pausePanelLayout = "EditPausePanel";
+    // A stand-in for the hub's play-mode page of the editor: the create panel alone on a dark screen,
+    // where the command line's editor returns between its scenes. Back (or a finished upload) calls
+    // `onCreatePanelHidden`; without one the application quits.
+    static constexpr std::string_view createSceneName = "CreatePanelScene";
+    static constexpr std::string_view createPanelLayout = "CreatePanel";
+    static inline std::function<void()> onCreatePanelHidden;
 
     static void Register();
 
 private:
     static void BuildEdit();
     static void BuildStep();
+    static void BuildCreate();
 };
 
 }  // namespace korvane

@@ -51,6 +51,8 @@ public:
             900);
     }
     bool RunUntilSec(float sec) { return play_.RunUntilSec(sec); }
+    // Replays a script whose times count from the start of the video (PlaySceneSession::Replay).
+    void Replay(engine::InputScript script) { play_.Replay(std::move(script)); }
     void RunFrames(int n) { play_.app().RunFrames(n); }
 
     static GMXNotesEditor* editor() { return Game::I ? dynamic_cast<GMXNotesEditor*>(Game::I->gameNotes) : nullptr; }
