@@ -244,7 +244,7 @@ bool EditStepGMXScene::SaveNotes(int lastIndex) {
         notes.push_back(end);
         lastIndex = static_cast<int>(notes.size()) - 1;
     }
-    return GMXNotesEditor::SaveNotes(notes, lastIndex, grid, cam, false);
+    return GMXNotesEditor::SaveNotes(notes, lastIndex, grid, cam, false, ExMath::SecToMs(Game::Sec()));
 }
 
 int EditStepGMXScene::WholeSheet() const {

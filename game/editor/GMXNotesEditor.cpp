@@ -192,7 +192,7 @@ bool GMXNotesEditor::IsValidBeatData(float sec, int noteCount) {
 bool GMXNotesEditor::SaveNotes() {
     const std::vector<Note> grid = crazyGrid ? crazyGrid->gridNotes : std::vector<Note>{};
     const std::vector<Note> cam = crazyCam ? crazyCam->camNotes : std::vector<Note>{};
-    return SaveNotes(*notes, std::min(notesIndex, maxNoteCount - 1), grid, cam, true);
+    return SaveNotes(*notes, std::min(notesIndex, maxNoteCount - 1), grid, cam, true, ExMath::SecToMs(Game::Sec()));
 }
 
 std::vector<Note> GMXNotesEditor::SheetForSave(std::vector<Note>& notes, int lastIndex,
@@ -237,12 +237,12 @@ std::vector<Note> GMXNotesEditor::SheetForSave(std::vector<Note>& notes, int las
 }
 
 bool GMXNotesEditor::SaveNotes(std::vector<Note>& notes, int lastIndex, std::span<const Note> gridNotes,
-                               std::span<const Note> camNotes, bool freshRecord) {
+                               std::span<const Note> camNotes, bool freshRecord, int nowMs) {
     VideoNotesData edit = freshRecord ? VideoNotesData{} : VideoNotesData::LoadEdit();
     edit.vid = EJSaveData::GetString(SaveKey::vid, "");
     edit.title = EJSaveData::GetString(SaveKey::vTitle, "");
     edit.sec = EJSaveData::GetFloat(SaveKey::vSec, 0);
-    const std::vector<Note> sheet = SheetForSave(notes, lastIndex, gridNotes, camNotes, ExMath::SecToMs(Game::Sec()));
+    const std::vector<Note> sheet = SheetForSave(notes, lastIndex, gridNotes, camNotes, nowMs);
     edit.csvNotes = VideoNotesData::GetCSVFromNotes(sheet);
     const bool hadRecord = VideoNotesData::IsThereEditData();
     const VideoNotesData previous = VideoNotesData::LoadEdit();

@@ -64,7 +64,7 @@ public:
     // after the last recorded time. `freshRecord`: the sheet is a new recording, whose record starts
     // anew (no grade of a former sheet); else the stored record keeps its results.
     [[nodiscard]] static bool SaveNotes(std::vector<Note>& notes, int lastIndex, std::span<const Note> gridNotes,
-                                        std::span<const Note> camNotes, bool freshRecord);
+                                        std::span<const Note> camNotes, bool freshRecord, int nowMs);
     // The sheet SaveNotes writes, without the record.
     static std::vector<Note> SheetForSave(std::vector<Note>& notes, int lastIndex, std::span<const Note> gridNotes,
                                           std::span<const Note> camNotes, int nowMs);

@@ -135,6 +135,23 @@ TEST_P(CreatePanelTestPlay, TheGradeOfAScriptedTestPlayDecidesTheUpload) {
     EXPECT_EQ(panel->passed, c.passed);
 }
 
+TEST(CreatePanelTest, ATestPlayWithAutoPlayEndsAllPerfect) {
+    PlaySceneSession::Options options;
+    options.autoPlay = true;
+    EditSceneSession scene(options);
+    StoreEdit(EditSceneSession::vid, 0, TwentyTaps());
+    ShowPanel(scene);
+    scene.driver().Click("bTest");
+    ASSERT_TRUE(scene.app().RunUntil(
+        [] {
+            if (LoadingPanel::I && LoadingPanel::I->actionOnPlay) LoadingPanel::I->OnPlay(1.0f);
+            return ResultPanel::I != nullptr;
+        },
+        1800));
+    EXPECT_EQ(Game::I->resultPoints->Get(Note::Eval::Perfect), 20);
+    EXPECT_EQ(Game::I->resultPoints->GetNotesTotal(), 20);
+}
+
 INSTANTIATE_TEST_SUITE_P(Grades, CreatePanelTestPlay,
                          ::testing::Values(TestPlay{"OneMissIsA", 1, ResultPoints::Grade::A, true},
                                            TestPlay{"TwoMissesAreB", 2, ResultPoints::Grade::B, false}),

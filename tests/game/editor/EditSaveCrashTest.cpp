@@ -32,7 +32,7 @@ std::vector<Note> TakeSheet(int n) {
     for (int n = from;; ++n) {
         EJSaveData::SetString(SaveKey::vTitle, "take " + std::to_string(n));
         std::vector<Note> notes = TakeSheet(n);
-        if (!GMXNotesEditor::SaveNotes(notes, 200, {}, {}, true)) _exit(2);
+        if (!GMXNotesEditor::SaveNotes(notes, 200, {}, {}, true, 0)) _exit(2);
     }
 }
 
@@ -46,7 +46,7 @@ TEST(EditSaveCrashTest, KillingTheRecorderWhileItSavesKeepsAWholeEditRecordAndEv
     ASSERT_TRUE(other.Save());
     std::vector<Note> first = TakeSheet(0);
     EJSaveData::SetString(SaveKey::vTitle, "take 0");
-    ASSERT_TRUE(GMXNotesEditor::SaveNotes(first, 200, {}, {}, true));
+    ASSERT_TRUE(GMXNotesEditor::SaveNotes(first, 200, {}, {}, true, 0));
 
     const std::string file = store.saveFilePath();
     auto inodeOf = [&file] {

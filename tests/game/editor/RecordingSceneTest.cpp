@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "game/editor/EditGMXScene.h"
+#include "game/editor/GMXEditCatcher.h"
 #include "game/playfield/CameraUtil.h"
 #include "game/playfield/CrazyGrid.h"
 #include "game/session/GameBehaviour.h"
@@ -115,6 +116,26 @@ TEST_F(RecordingScene, HoldingRewindThreeSecondsRewindsFiveSecondsThreeTimesAndT
     EXPECT_EQ(sheet[4].type, Note::Type::Terminate);
     EXPECT_GE(sheet[4].msec, sheet[3].msec + 1000) << "the end comes after the earlier recorded notes";
     for (size_t i = 1; i < sheet.size(); ++i) EXPECT_LE(sheet[i - 1].msec, sheet[i].msec);
+}
+
+TEST_F(RecordingScene, TheEndOfTheVideoEndsTheRecordingWithTheHeldTraceAsRegisteredAndOpensThePausePanel) {
+    At(58.0f);
+    scene.Down(0, EditSceneSession::Cell(6));
+    At(58.3f);
+    scene.Move(0, EditSceneSession::Cell(7));  // a node the block does not get: the end comes first
+    auto* controller = GameObject::Find("EditGMXScene")->GetComponent<EditGMXScene>();
+    ASSERT_TRUE(scene.app().RunUntil([controller] { return controller->pausePanel->isOpen(); }, 200));
+    const auto notes = EditSceneSession::Recorded();
+    ASSERT_EQ(notes.size(), 32u);
+    EXPECT_EQ(notes[0].meta, 2);
+    EXPECT_EQ(notes[1].x, 2) << "the end node from the registration, on the press cell";
+    EXPECT_NEAR(notes[1].msec - notes[0].msec, 250, 17);
+    EXPECT_FALSE(EditSceneSession::editor()->FindCatcherByFingerId(0)) << "the catcher is gone";
+    scene.Up(0, EditSceneSession::Cell(7));
+    scene.RunFrames(2);
+    scene.driver().Click("btnSaveExit");
+    EXPECT_EQ(scene.exits, std::vector<Game::Mode>{Game::Mode::Edit});
+    EXPECT_EQ(EditSceneSession::StoredSheet().size(), 3u) << "the trace's two points and the Terminate";
 }
 
 TEST_F(RecordingScene, GridSelectStopsAtTheFirstAndLastShapes) {
