@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/app/Application.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
-#include "engine/core/NumberText.h"
 #include "engine/ui/LayoutRoot.h"
 #include "engine/ui/Text.h"
 #include "game/editor/EditPausePanel.h"
@@ -163,7 +163,8 @@ void EditGMXScene::OnGridSelect(int delta) {
 }
 
 void EditGMXScene::OnGridDecide(float durationSec) {
-    if (notesEditor && notesEditor->crazyGrid) notesEditor->crazyGrid->AppendNote(Game::Sec(), editGridType, durationSec);
+    if (notesEditor && notesEditor->crazyGrid)
+        notesEditor->crazyGrid->AppendNote(Game::Sec(), editGridType, durationSec);
     OnGridClose();
 }
 

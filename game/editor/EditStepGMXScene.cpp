@@ -32,7 +32,7 @@ namespace korvane {
 namespace {
 
 // The types of the step panel's buttons, in their order (also the keys 1 to 7).
-constexpr std::array<Note::Type, 7> stepTypes = {Note::Type::Tap,  Note::Type::Fast, Note::Type::Slow,
+constexpr std::array<Note::Type, 7> stepTypes = {Note::Type::Tap,   Note::Type::Fast, Note::Type::Slow,
                                                  Note::Type::Accel, Note::Type::Fall, Note::Type::Jump,
                                                  Note::Type::Shift};
 
@@ -96,14 +96,16 @@ void EditStepGMXScene::Bind() {
     btnRedo->onClick.AddListener([this] { OnRedo(); });
     stepPanel->SetActive(false);
     pauseRelativePanels = {Ref<GameObject>(loadingPanel ? loadingPanel->gameObject() : nullptr),
-                           Ref<GameObject>(pausePanel ? pausePanel->gameObject() : nullptr), Ref<GameObject>(stepPanel)};
+                           Ref<GameObject>(pausePanel ? pausePanel->gameObject() : nullptr),
+                           Ref<GameObject>(stepPanel)};
     UpdateUndoButtons();
 }
 
 void EditStepGMXScene::OnDestroy() { Application::SetScreenMaySleep(true); }
 
 Note* EditStepGMXScene::Entry(int index) const {
-    if (!gmxNotes || !gmxNotes->notes || index < 0 || index >= static_cast<int>(gmxNotes->notes->size())) return nullptr;
+    if (!gmxNotes || !gmxNotes->notes || index < 0 || index >= static_cast<int>(gmxNotes->notes->size()))
+        return nullptr;
     return &(*gmxNotes->notes)[static_cast<size_t>(index)];
 }
 
@@ -133,7 +135,8 @@ void EditStepGMXScene::Update() {
     }
     if (GameBehaviour::pause() || !gmxNotes || !gmxNotes->notes) return;
     while (const Note* note = Entry(stepIndex)) {
-        if (note->type != Note::Type::None && static_cast<int>(note->type) > 0 && note->type != Note::Type::Trace) break;
+        if (note->type != Note::Type::None && static_cast<int>(note->type) > 0 && note->type != Note::Type::Trace)
+            break;
         ++stepIndex;
     }
     const Note* note = Entry(stepIndex);

@@ -195,9 +195,8 @@ bool GMXNotesEditor::SaveNotes() {
     return SaveNotes(*notes, std::min(notesIndex, maxNoteCount - 1), grid, cam, true, ExMath::SecToMs(Game::Sec()));
 }
 
-std::vector<Note> GMXNotesEditor::SheetForSave(std::vector<Note>& notes, int lastIndex,
-                                               std::span<const Note> gridNotes, std::span<const Note> camNotes,
-                                               int nowMs) {
+std::vector<Note> GMXNotesEditor::SheetForSave(std::vector<Note>& notes, int lastIndex, std::span<const Note> gridNotes,
+                                               std::span<const Note> camNotes, int nowMs) {
     lastIndex = std::clamp(lastIndex, 0, static_cast<int>(notes.size()) - 1);
     Note& last = notes[static_cast<size_t>(lastIndex)];
     if (last.type != Note::Type::Terminate) {
@@ -219,7 +218,8 @@ std::vector<Note> GMXNotesEditor::SheetForSave(std::vector<Note>& notes, int las
         if (static_cast<int>(e.type) <= 0) continue;
         int count = 1;
         if (e.type == Note::Type::Trace && e.meta > 1) {
-            while (count < e.meta && i + count < lastIndex && notes[static_cast<size_t>(i + count)].type == Note::Type::Trace)
+            while (count < e.meta && i + count < lastIndex &&
+                   notes[static_cast<size_t>(i + count)].type == Note::Type::Trace)
                 ++count;
         }
         blocks.push_back({i, count});

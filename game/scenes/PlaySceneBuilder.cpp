@@ -79,8 +79,8 @@ void PlaySceneBuilder::Build() {
     parts.objects.game->scene = scene;
 }
 
-PlaySceneBuilder::Parts PlaySceneBuilder::BuildVideoPlayfield(std::string_view hudLayout,
-                                                              const std::function<GMXNotes*(GameObject*)>& addPlayfield) {
+PlaySceneBuilder::Parts PlaySceneBuilder::BuildVideoPlayfield(
+    std::string_view hudLayout, const std::function<GMXNotes*(GameObject*)>& addPlayfield) {
     // The clock first, so that its Update runs before every reader's in each frame.
     GameObject* tubeObject = GameObject::Create("TubePlayer");
     tubeObject->AddComponent<YoutubePlayer>();

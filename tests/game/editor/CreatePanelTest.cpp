@@ -72,15 +72,14 @@ TEST_P(CreatePanelOffer, StepTestAndUploadAnswerTheEditRecord) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, CreatePanelOffer,
-    ::testing::Values(Offer{"NoRecord", nullptr, 0, false, false},
-                      Offer{"AnotherVideos", "someOtherVideo", 4, false, false},
-                      Offer{"NotTestPlayed", EditSceneSession::vid, 0, true, false},
-                      Offer{"GradeB", EditSceneSession::vid, 2, true, false},
-                      Offer{"GradeA", EditSceneSession::vid, 3, true, true},
-                      Offer{"GradeS", EditSceneSession::vid, 4, true, true}),
-    [](const ::testing::TestParamInfo<Offer>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, CreatePanelOffer,
+                         ::testing::Values(Offer{"NoRecord", nullptr, 0, false, false},
+                                           Offer{"AnotherVideos", "someOtherVideo", 4, false, false},
+                                           Offer{"NotTestPlayed", EditSceneSession::vid, 0, true, false},
+                                           Offer{"GradeB", EditSceneSession::vid, 2, true, false},
+                                           Offer{"GradeA", EditSceneSession::vid, 3, true, true},
+                                           Offer{"GradeS", EditSceneSession::vid, 4, true, true}),
+                         [](const ::testing::TestParamInfo<Offer>& info) { return std::string(info.param.name); });
 
 TEST(CreatePanelTest, ANewRecordingIsAskedForAndReplacesTheOldRecordOnlyWhenSaved) {
     EditSceneSession scene;

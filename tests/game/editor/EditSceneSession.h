@@ -14,9 +14,9 @@
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
 #include "game/session/Game.h"
+#include "game/session/GameBehaviour.h"
 #include "game/session/LoadingPanel.h"
 #include "game/sheet/SheetText.h"
-#include "game/session/GameBehaviour.h"
 #include "game/video/TubePlayer.h"
 #include "tests/support/PlaySceneSession.h"
 

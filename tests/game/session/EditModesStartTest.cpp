@@ -50,16 +50,16 @@ TEST_P(EditModesStartTest, StartsAsTheModeSays) {
     EXPECT_EQ(editorTold, c.editorTold);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, EditModesStartTest,
-    ::testing::Values(
-        // The recorder: an empty array to write, no tallies; it ends only with the video.
-        ModeStart{Game::Mode::Edit, 0, static_cast<size_t>(GameNotes::maxNoteCount), false, "Create", false, false},
-        // The step editor watches the edit sheet play itself.
-        ModeStart{Game::Mode::EditStep, 1, 3, true, "Step Edit", false, true},
-        // The test play is a play of the edit sheet with its result.
-        ModeStart{Game::Mode::EditPlay, 0, 3, true, "Test Play", true, false}),
-    [](const ::testing::TestParamInfo<ModeStart>& info) { return ToString(info.param.mode); });
+INSTANTIATE_TEST_SUITE_P(Modes, EditModesStartTest,
+                         ::testing::Values(
+                             // The recorder: an empty array to write, no tallies; it ends only with the video.
+                             ModeStart{Game::Mode::Edit, 0, static_cast<size_t>(GameNotes::maxNoteCount), false,
+                                       "Create", false, false},
+                             // The step editor watches the edit sheet play itself.
+                             ModeStart{Game::Mode::EditStep, 1, 3, true, "Step Edit", false, true},
+                             // The test play is a play of the edit sheet with its result.
+                             ModeStart{Game::Mode::EditPlay, 0, 3, true, "Test Play", true, false}),
+                         [](const ::testing::TestParamInfo<ModeStart>& info) { return ToString(info.param.mode); });
 
 }  // namespace
 }  // namespace korvane::test
