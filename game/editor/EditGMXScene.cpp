@@ -100,8 +100,12 @@ void EditGMXScene::Update() {
         TubePlayer::I->SetPause(true);
         TubePlayer::I->Seek(-SeekTime, true);
     }
-    if (notesEditor && notesEditor->crazyGrid) btnGrid->gameObject()->SetActive(!notesEditor->crazyGrid->IsAct());
-    if (notesEditor && notesEditor->crazyCam) btnCam->gameObject()->SetActive(!notesEditor->crazyCam->IsAct());
+    // Each side panel's button shows while no move of its kind runs, and not over an open panel.
+    const bool panelOpen = panelGrid->activeSelf() || panelCam->activeSelf();
+    if (notesEditor && notesEditor->crazyGrid)
+        btnGrid->gameObject()->SetActive(!panelOpen && !notesEditor->crazyGrid->IsAct());
+    if (notesEditor && notesEditor->crazyCam)
+        btnCam->gameObject()->SetActive(!panelOpen && !notesEditor->crazyCam->IsAct());
 }
 
 void EditGMXScene::OnPause() {

@@ -52,6 +52,13 @@ void RegisterTemplates() {
     });
 }
 
+// The play's score, combo and fever gauge mean nothing while a sheet is made: the playfield's HUD
+// keeps only its evaluation texts and guides.
+void HideScores(LayoutRoot* playfieldHud) {
+    for (const char* name : {"FeverGauge", "textFever", "textPlayScore", "textScoreLabel", "textPlayCombo"})
+        if (auto* element = playfieldHud->FindOptional<Transform>(name)) element->gameObject()->SetActive(false);
+}
+
 EditPausePanel* MakePausePanel(Transform* panels) {
     GameObject* pauseObject = Layouts::Instantiate(EditSceneBuilder::pausePanelLayout, panels);
     pauseObject->SetActive(false);  // wakes when first opened
@@ -93,6 +100,7 @@ void EditSceneBuilder::BuildEdit() {
         });
     // The recorder reads the cell keys itself: a key is a finger on its cell in every tap mode.
     parts.objects.keyboard->SetEnabled(false);
+    HideScores(parts.objects.playfieldHud);
     const PlayGMXSceneData& data = PlayGMXSceneData::Loaded();
     editor->floorHalfWidth = data.floorLaneX.empty() ? 20.0f : data.floorLaneX.back() + 7.5f;
     editor->floorNearZ = data.floorNear;
@@ -108,6 +116,7 @@ void EditSceneBuilder::BuildEdit() {
 void EditSceneBuilder::BuildStep() {
     PlaySceneBuilder::Parts parts = PlaySceneBuilder::BuildVideoPlayfield(PlaySceneBuilder::sessionHudLayout, nullptr);
     parts.objects.keyboard->SetEnabled(false);  // the step scene plays by itself; its keys are the panel's
+    HideScores(parts.objects.playfieldHud);
     auto* stepHud = Layouts::Instantiate(stepPanelLayout, parts.objects.hud->transform())->GetComponent<LayoutRoot>();
 
     auto* scene = GameObject::Create("EditStepGMXScene")->AddComponent<EditStepGMXScene>();
