@@ -1,5 +1,5 @@
 // The editor's screens drawn by the OpenGL backend offscreen, upright and landscape, kept in the build
-// folder (screenshots/edit-*.png) for people to look at: the recording scene with a trace being
+// folder (screenshots/edit-*.png) for people to look at (in English): the recording scene with a trace being
 // recorded and with the grid preview, the step scene with its panel and the charge on the stopped
 // note, and the create panel. Every panel's elements lie on the screen and its labels fit their boxes,
 // in both languages.
@@ -28,7 +28,10 @@ void PrintTo(const Screen& s, std::ostream* os) { *os << s.width << "x" << s.hei
 
 class EditScreensTest : public ::testing::TestWithParam<Screen> {
 protected:
-    EditScreensTest() : scene(Options()), gl(scene.app().runtime(), GetParam().width, GetParam().height) {}
+    EditScreensTest() : scene(Options()) {
+        // Pictures in English; the Japanese runs check the layouts only.
+        if (English()) gl.emplace(scene.app().runtime(), GetParam().width, GetParam().height);
+    }
 
     PlaySceneSession::Options Options() const {
         PlaySceneSession::Options options;
@@ -38,21 +41,20 @@ protected:
         return options;
     }
     bool English() const { return std::string_view(GetParam().language).starts_with("en"); }
-    // The next frame as a picture, kept as screenshots/edit-NAME-WxH.png (English only).
-    Picture Shot(const std::string& name) {
+    // The next frame as a picture, kept as screenshots/edit-NAME-WxH.png; nothing without a window.
+    std::optional<Picture> Shot(const std::string& name) {
+        if (!gl) return std::nullopt;
         std::optional<Picture> picture;
         engine::UiSystem::CaptureNextFrame([&](std::optional<Picture> p) { picture = std::move(p); });
         scene.RunFrames(1);
         EXPECT_TRUE(picture);
-        if (!picture) return {};
-        if (English()) {
-            const std::filesystem::path dir = std::filesystem::path(KORVANE_BUILD_DIR) / "screenshots";
-            std::filesystem::create_directories(dir);
-            EXPECT_TRUE(picture->SavePng((dir / ("edit-" + name + "-" + std::to_string(GetParam().width) + "x" +
-                                                 std::to_string(GetParam().height) + ".png"))
-                                             .string()));
-        }
-        return *picture;
+        if (!picture) return std::nullopt;
+        const std::filesystem::path dir = std::filesystem::path(KORVANE_BUILD_DIR) / "screenshots";
+        std::filesystem::create_directories(dir);
+        EXPECT_TRUE(picture->SavePng((dir / ("edit-" + name + "-" + std::to_string(GetParam().width) + "x" +
+                                             std::to_string(GetParam().height) + ".png"))
+                                         .string()));
+        return picture;
     }
     // Pixels of the warm colours of a trace and of the charge effect.
     static int WarmPixels(const Picture& p) {
@@ -67,7 +69,7 @@ protected:
     void Check(std::string_view panel) { ExpectOnScreenAndFitting(panel, GetParam().width, GetParam().height); }
 
     EditSceneSession scene;
-    OffscreenGl gl;
+    std::optional<OffscreenGl> gl;
 };
 
 TEST_P(EditScreensTest, TheRecordingScene) {
@@ -79,8 +81,9 @@ TEST_P(EditScreensTest, TheRecordingScene) {
     ASSERT_TRUE(scene.RunUntilSec(4.0f));
     scene.Move(0, EditSceneSession::Cell(10));
     ASSERT_TRUE(scene.RunUntilSec(4.3f));
-    const int warmBefore = WarmPixels(Shot("recording"));
-    EXPECT_GT(warmBefore, 200) << "the trace being recorded";
+    if (const auto picture = Shot("recording")) {
+        EXPECT_GT(WarmPixels(*picture), 200) << "the trace being recorded";
+    }
     Check("EditGMXHud");
     scene.Up(0, EditSceneSession::Cell(10));
     scene.RunFrames(2);
@@ -111,7 +114,9 @@ TEST_P(EditScreensTest, TheStepSceneAndTheCreatePanel) {
     auto* controller = GameObject::Find("EditStepGMXScene")->GetComponent<EditStepGMXScene>();
     ASSERT_TRUE(scene.app().RunUntil([controller] { return controller->stepPanelShown(); }, 600));
     scene.RunFrames(8);  // the charge gathers on the stopped note
-    EXPECT_GT(WarmPixels(Shot("step")), 30) << "the charge on the stopped note";
+    if (const auto picture = Shot("step")) {
+        EXPECT_GT(WarmPixels(*picture), 30) << "the charge on the stopped note";
+    }
     Check("StepPanel");
 
     engine::SceneManager::LoadScene(std::string(EditSceneBuilder::createSceneName));
