@@ -61,8 +61,6 @@ void GMXNotesEditor::UpdateGridScreenPs() {
 void GMXNotesEditor::CheckTouch(float vsec) {
     for (const Touch& touch : Input::touches()) {
         if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) continue;
-        // The keyboard's own touches (a play's KeyboardTouches) are left to the key fingers below.
-        if (touch.fingerId >= KeyboardTouches::firstFingerId) continue;
         ProcessTouchToCatcher(touch.fingerId, touch.position, touch.phase == TouchPhase::Began, vsec);
     }
     UpdateKeyFingers();
