@@ -178,6 +178,21 @@ TEST_F(Recording, AKeyPressedWhileAnotherKeysTraceIsHeldMovesTheTraceIntoItsCell
     ExpectNote(notes[3], Type::Trace, 3500, 6, 0);
 }
 
+TEST_F(Recording, ANearlyFullArrayTakesNoNewTouch) {
+    At(2.0f);
+    GMXNotesEditor* editor = EditSceneSession::editor();
+    // With 33 entries free a trace block and the Terminate still fit; with 32 not.
+    for (const int free : {32, 33}) {
+        const int cursor = GameNotes::maxNoteCount - free;
+        editor->notesIndex = cursor;
+        scene.Down(0, EditSceneSession::Cell(3));
+        scene.RunFrames(3);
+        scene.Up(0, EditSceneSession::Cell(3));
+        scene.RunFrames(20);
+        EXPECT_EQ(editor->notesIndex, free == 33 ? cursor + 1 : cursor) << free << " free";
+    }
+}
+
 TEST_F(Recording, NineTapsAndOneTracePassTheSaveCheckOnlyFromTenSecondsOn) {
     float t = 1.0f;
     for (int i = 0; i < 9; ++i, t += 0.5f) {
