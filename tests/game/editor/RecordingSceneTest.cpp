@@ -138,6 +138,22 @@ TEST_F(RecordingScene, TheEndOfTheVideoEndsTheRecordingWithTheHeldTraceAsRegiste
     EXPECT_EQ(EditSceneSession::StoredSheet().size(), 3u) << "the trace's two points and the Terminate";
 }
 
+TEST_F(RecordingScene, BackInTheForegroundTheRecordingIsPausedAndTheRewindWaitCleared) {
+    At(12.0f);
+    auto* controller = GameObject::Find("EditGMXScene")->GetComponent<EditGMXScene>();
+    scene.driver().Press("btnRW");
+    scene.driver().Release("btnRW");
+    ASSERT_NE(controller->skip, 0) << "waiting after a rewind";
+    scene.backend().SetFocused(false);
+    scene.RunFrames(2);
+    EXPECT_FALSE(controller->pausePanel->isOpen()) << "going to the background only takes note";
+    scene.backend().SetFocused(true);
+    scene.RunFrames(2);
+    EXPECT_TRUE(controller->pausePanel->isOpen());
+    EXPECT_EQ(controller->skip, 0);
+    EXPECT_TRUE(GameBehaviour::pause());
+}
+
 TEST_F(RecordingScene, GridSelectStopsAtTheFirstAndLastShapes) {
     At(2.0f);
     auto* controller = GameObject::Find("EditGMXScene")->GetComponent<EditGMXScene>();
