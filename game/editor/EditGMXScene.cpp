@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutRoot.h"
 #include "engine/ui/Text.h"
@@ -57,6 +58,7 @@ void EditGMXScene::Bind() {
     btnCam2 = hud->FindChild<Button>("btnCam2");
     btnCam5 = hud->FindChild<Button>("btnCam5");
     btnRW = hud->FindChild<UIExButtonState>("btnRW");
+    btnUndoNote = hud->FindOptional<Button>("btnUndoNote");
     textGridType = hud->FindOptional<Text>("textGridType");
     textCamAngle = hud->FindOptional<Text>("textCamAngle");
 
@@ -75,6 +77,7 @@ void EditGMXScene::Bind() {
     btnCam05->onClick.AddListener([this] { OnCamDecide(0.5f); });
     btnCam2->onClick.AddListener([this] { OnCamDecide(2.0f); });
     btnCam5->onClick.AddListener([this] { OnCamDecide(5.0f); });
+    if (btnUndoNote) btnUndoNote->onClick.AddListener([this] { OnUndoNote(); });
     panelGrid->SetActive(false);
     panelCam->SetActive(false);
     pauseRelativePanels = {Ref<GameObject>(loadingPanel ? loadingPanel->gameObject() : nullptr),
@@ -100,12 +103,19 @@ void EditGMXScene::Update() {
         TubePlayer::I->SetPause(true);
         TubePlayer::I->Seek(-SeekTime, true);
     }
+    const bool control = Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl);
+    if (control && Input::GetKeyDown(KeyCode::Z) && !GameBehaviour::pause()) OnUndoNote();
     // Each side panel's button shows while no move of its kind runs, and not over an open panel.
     const bool panelOpen = panelGrid->activeSelf() || panelCam->activeSelf();
     if (notesEditor && notesEditor->crazyGrid)
         btnGrid->gameObject()->SetActive(!panelOpen && !notesEditor->crazyGrid->IsAct());
     if (notesEditor && notesEditor->crazyCam)
         btnCam->gameObject()->SetActive(!panelOpen && !notesEditor->crazyCam->IsAct());
+}
+
+void EditGMXScene::OnUndoNote() {
+    const bool undone = notesEditor && notesEditor->UndoLastNote();
+    if (SoundManager* sound = SoundManager::Create()) sound->SoundPlay(undone ? SE::Cancel : SE::Error, 0.9f, 1.0f);
 }
 
 void EditGMXScene::OnPause() {

@@ -40,8 +40,9 @@ public:
     Button *btnCam = nullptr, *btnCamClose = nullptr, *btnCamR = nullptr, *btnCamL = nullptr;
     Button *btnCam05 = nullptr, *btnCam2 = nullptr, *btnCam5 = nullptr;
     UIExButtonState* btnRW = nullptr;
-    Text* textGridType = nullptr;  // optional: the shape being chosen
-    Text* textCamAngle = nullptr;  // optional: the turn being chosen
+    Button* btnUndoNote = nullptr;  // optional: takes back the note recorded last (also Ctrl+Z)
+    Text* textGridType = nullptr;   // optional: the shape being chosen
+    Text* textCamAngle = nullptr;   // optional: the turn being chosen
     Ref<EditPausePanel> pausePanel;
     Ref<LoadingPanel> loadingPanel;
     std::array<Ref<GameObject>, 4> pauseRelativePanels;
@@ -69,6 +70,7 @@ public:
     void OnCamSelect(int deltaDeg);
     void OnCamDecide(float durationSec);
     void OnCamClose();
+    void OnUndoNote();
 
     void Awake() override;
     void Update() override;

@@ -83,6 +83,8 @@ bool GMXNotesEditor::IsTraceFinger(int fingerId) const {
 void GMXNotesEditor::UpdateKeyFingers() {
     for (KeyFinger& finger : keyFingers_) std::erase_if(finger.keys, [](KeyCode key) { return !Input::GetKey(key); });
     std::erase_if(keyFingers_, [](const KeyFinger& finger) { return finger.keys.empty(); });
+    // With Control held a key is a command (Ctrl+Z takes back a note), not a finger.
+    if (Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl)) return;
     for (KeyCode key : Input::keysDownThisFrame()) {
         if (!KeyboardTouches::CellOfKey(key)) continue;
         auto trace = std::find_if(keyFingers_.begin(), keyFingers_.end(),
@@ -157,7 +159,21 @@ int GMXNotesEditor::Regist(std::span<const Note> catcherNotes) {
         std::copy(catcherNotes.begin(), catcherNotes.end(), array.begin() + i);
         notesIndex += static_cast<int>(catcherNotes.size());
     }
+    registered_.push_back(i);
     return i;
+}
+
+bool GMXNotesEditor::UndoLastNote() {
+    if (registered_.empty()) return false;
+    const int first = registered_.back();
+    for (const Ref<GMXEditCatcher>& catcher : catchers)
+        if (catcher.alive() && !catcher->removed() && catcher->registIndex == first) return false;  // still drawn
+    registered_.pop_back();
+    std::vector<Note>& array = *notes;
+    const int count = array[static_cast<size_t>(first)].type == Note::Type::Trace ? GMXEditCatcher::maxTraceNodes : 1;
+    std::fill(array.begin() + first, array.begin() + first + count, Note{});
+    if (first + count == notesIndex) notesIndex = first;
+    return true;
 }
 
 void GMXNotesEditor::RegistTraceFinish(int registIndex, std::span<const Note> catcherNotes) {

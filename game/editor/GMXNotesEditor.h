@@ -51,6 +51,9 @@ public:
 
     int Regist(std::span<const Note> catcherNotes);
     void RegistTraceFinish(int registIndex, std::span<const Note> catcherNotes);
+    // Takes back the note registered last: its entries become None (and the cursor goes back when it
+    // was the last block). A trace still being drawn is not taken back. False when there is nothing to take.
+    bool UndoLastNote();
     bool CheckFinish();
     void FinishRecording();
 
@@ -80,12 +83,13 @@ private:
     };
     // The cell keys as fingers: a key pressed while a held key's finger draws a trace moves that
     // finger into the key's cell; any other cell key is a finger of its own. A finger lifts when its
-    // last key is let go.
+    // last key is let go. Keys pressed with Control held are no fingers.
     void UpdateKeyFingers();
     Vector2 CellScreenP(KeyCode key) const;
     bool IsTraceFinger(int fingerId) const;
 
     std::vector<KeyFinger> keyFingers_;
+    std::vector<int> registered_;  // the first entry of every note registered, in order
 };
 
 }  // namespace korvane

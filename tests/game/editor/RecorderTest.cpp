@@ -178,6 +178,35 @@ TEST_F(Recording, AKeyPressedWhileAnotherKeysTraceIsHeldMovesTheTraceIntoItsCell
     ExpectNote(notes[3], Type::Trace, 3500, 6, 0);
 }
 
+TEST_F(Recording, UndoTakesBackTheNotesRecordedLastButNotATraceStillDrawn) {
+    At(2.0f);
+    scene.Down(0, EditSceneSession::Cell(1));
+    At(2.1f);
+    scene.Up(0, EditSceneSession::Cell(1));
+    At(3.0f);
+    scene.Down(0, EditSceneSession::Cell(2));
+    At(3.5f);
+    scene.driver().Click("btnUndoNote", 1);
+    EXPECT_EQ(EditSceneSession::editor()->notesIndex, 33) << "the trace under the finger stays";
+    scene.Up(0, EditSceneSession::Cell(2));
+    At(3.7f);
+    scene.backend().Key(KeyCode::LeftControl, true);
+    scene.driver().PressKey(KeyCode::Z);
+    EXPECT_EQ(EditSceneSession::editor()->notesIndex, 1) << "the ended trace is taken back";
+    scene.driver().Click("btnUndoNote", 1);
+    scene.backend().Key(KeyCode::LeftControl, false);
+    EXPECT_EQ(EditSceneSession::editor()->notesIndex, 0);
+    EXPECT_EQ((*EditSceneSession::editor()->notes)[0].type, Type::None);
+    At(4.0f);
+    scene.Down(0, EditSceneSession::Cell(5));
+    At(4.1f);
+    scene.Up(0, EditSceneSession::Cell(5));
+    At(4.3f);
+    const auto notes = EditSceneSession::Recorded();
+    ASSERT_EQ(notes.size(), 1u);
+    ExpectNote(notes[0], Type::Tap, 4000, 5, 0);
+}
+
 TEST_F(Recording, ANearlyFullArrayTakesNoNewTouch) {
     At(2.0f);
     GMXNotesEditor* editor = EditSceneSession::editor();
