@@ -3,6 +3,7 @@
 #include "engine/ui/Layouts.h"
 #include "game/community/InputNamePanel.h"
 #include "game/playfield/GuideTap.h"
+#include "game/scenes/EditSceneBuilder.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
 #include "game/scenes/PlaySceneBuilder.h"
 #include "game/scenes/TitleSceneBuilder.h"
@@ -24,6 +25,7 @@
 #include "game/session/LoadingPanel.h"
 #include "game/session/PausePanel.h"
 #include "game/session/ResultPanel.h"
+#include "game/session/UIExButtonState.h"
 
 namespace korvane {
 
@@ -53,6 +55,7 @@ void RegisterLayoutComponents() {
     GameOverPanel::Register();
     GetReadyPanel::Register();
     ResultPanel::Register();
+    Layouts::RegisterComponent<UIExButtonState>("UIExButtonState");  // buttons held down: rewind, step skip
 }
 
 }  // namespace
@@ -61,6 +64,7 @@ void RegisterScenes() {
     RegisterLayoutComponents();
     GMXPlayfieldBuilder::RegisterTemplates();
     PlaySceneBuilder::Register();
+    EditSceneBuilder::Register();
     TitleSceneBuilder::Register();
     RegisterUIGalleryScene();
 }
