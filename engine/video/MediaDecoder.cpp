@@ -327,7 +327,9 @@ void MediaDecoder::DemuxLoop() {
 
 // A decoder took a packet: the demuxer may read on (it waits while every queue has enough).
 void MediaDecoder::WakeDemuxer() {
-    std::lock_guard lock(seekMutex_);
+    // Taking the lock orders this wake-up after the demuxer's check of the queues (no wake-up is
+    // lost); the notification after it lets a demuxer that preempts this thread take the lock at once.
+    { std::lock_guard lock(seekMutex_); }
     seekWake_.notify_all();
 }
 

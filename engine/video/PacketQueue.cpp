@@ -7,7 +7,7 @@ namespace engine {
 PacketQueue::~PacketQueue() { Clear(); }
 
 void PacketQueue::PushPacket(AVPacket* packet, uint64_t serial, double durationSeconds) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (aborted_) {
         av_packet_free(&packet);
         return;
@@ -17,7 +17,10 @@ void PacketQueue::PushPacket(AVPacket* packet, uint64_t serial, double durationS
     ++packets_;
     bytes_ += packet->size;
     duration_ += durationSeconds;
-    available_.notify_one();
+    const bool wake = waiting_;
+    lock.unlock();
+    // After the unlock: a woken decoder that preempts the demuxer finds the lock free.
+    if (wake) available_.notify_one();
 }
 
 void PacketQueue::PushMarker(Kind kind, uint64_t serial, double target, double tempo) {
@@ -29,7 +32,11 @@ void PacketQueue::PushMarker(Kind kind, uint64_t serial, double target, double t
 
 bool PacketQueue::Pop(Item& item) {
     std::unique_lock lock(mutex_);
-    available_.wait(lock, [&] { return aborted_ || !items_.empty(); });
+    if (!aborted_ && items_.empty()) {
+        waiting_ = true;
+        available_.wait(lock, [&] { return aborted_ || !items_.empty(); });
+        waiting_ = false;
+    }
     if (aborted_) return false;
     item = items_.front();
     items_.pop_front();

@@ -52,6 +52,7 @@ private:
     int64_t bytes_ = 0;
     double duration_ = 0.0;
     bool aborted_ = false;
+    bool waiting_ = false;  // the decoder waits in Pop
 };
 
 }  // namespace engine

@@ -20,6 +20,9 @@ namespace {
 constexpr double kHeadlessWaitSeconds = 10.0;
 // Sound decoded ahead of the mixer: 170 ms at 48 kHz, enough to ride out a busy decoder thread.
 constexpr int kSoundQueueFrames = 8192;
+// Headless the mixer takes sound as fast as the frame loop runs; a deeper queue lets the decoder
+// fill it in longer batches, with fewer thread switches (the samples are the same).
+constexpr int kHeadlessSoundQueueFrames = 4 * kSoundQueueFrames;
 constexpr float kMaxSpeed = 4.0f;
 
 bool Headless() {
@@ -82,7 +85,7 @@ void VideoPlayer::Prepare() {
     AudioSource* source = audioOutputMode == AudioOutputMode::AudioSource && mixed ? targetAudioSource() : nullptr;
     options.decodeAudio = source != nullptr;
     if (source) {
-        sound_ = std::make_shared<AudioSampleQueue>(kSoundQueueFrames);
+        sound_ = std::make_shared<AudioSampleQueue>(Headless() ? kHeadlessSoundQueueFrames : kSoundQueueFrames);
         options.audio = sound_;
         audioSource_ = source;
         source->Stop();
