@@ -27,7 +27,10 @@ bool AudioSampleQueue::Push(const float* interleaved, int frames, double mediaTi
         chunk.samples = std::move(spare_.back());
         spare_.pop_back();
     }
-    chunk.samples.assign(interleaved, interleaved + (size_t)frames * kChannels);
+    // Room for a little more than asked, so a reused buffer fits the next chunks of about its size.
+    const size_t count = (size_t)frames * kChannels;
+    if (chunk.samples.capacity() < count) chunk.samples.reserve(count + count / 4);
+    chunk.samples.assign(interleaved, interleaved + count);
     chunk.frames = frames;
     chunk.mediaTime = mediaTime;
     chunk.secondsPerFrame = mediaSecondsPerFrame;

@@ -161,6 +161,7 @@ private:
     FrameStats frameStats_;
     long long framesRun_ = 0;
     double lastFrameCpuSec_ = 0;  // the main thread's CPU clock at the end of the last frame
+    bool headless_ = false;
     double startRealtime_ = 0;
     double lastRealtime_ = 0;
     bool firstFrame_ = true;

@@ -62,8 +62,11 @@ bool MediaDecoder::ProbeDecodable(const std::string& path, double timeoutSeconds
     options.url = path;
     MediaDecoder decoder(options);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    while (decoder.state() == State::Opening && std::chrono::steady_clock::now() < end)
+    // The first output of either stream answers it; the other stream need not be waited for.
+    auto gaveOutput = [&] { return !decoder.pictures().empty() || decoder.audio()->queuedFrames() > 0; };
+    while (decoder.state() == State::Opening && !gaveOutput() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (gaveOutput()) return true;
     if (decoder.state() == State::Failed) {
         if (reason) *reason = decoder.error();
         return false;
@@ -255,6 +258,14 @@ void MediaDecoder::WakeDemuxerWhenLow(const PacketQueue& queue) {
 
 void MediaDecoder::DemuxLoop() {
     AVPacket* packet = av_packet_alloc();
+    // Packets the decoders are done with, freed and reused here (see PacketQueue::GiveBack).
+    std::vector<AVPacket*> spare;
+    auto takeSpent = [&] {
+        const size_t before = spare.size();
+        videoPackets_.TakeSpent(spare);
+        audioPackets_.TakeSpent(spare);
+        for (size_t i = before; i < spare.size(); ++i) av_packet_unref(spare[i]);
+    };
     uint64_t serial = 0;
     bool ended = false;
     double reached = 0.0;  // media seconds of the latest packet read, for the read error's text
@@ -318,11 +329,15 @@ void MediaDecoder::DemuxLoop() {
         }
         const double duration = (double)packet->duration * av_q2d(format_->streams[packet->stream_index]->time_base);
         if (const double at = StreamSeconds(packet->pts, packet->stream_index); at > reached) reached = at;
-        AVPacket* queued = av_packet_alloc();
+        takeSpent();
+        AVPacket* queued = spare.empty() ? av_packet_alloc() : spare.back();
+        if (!spare.empty()) spare.pop_back();
         av_packet_move_ref(queued, packet);
         queue->PushPacket(queued, serial, duration);
     }
     av_packet_free(&packet);
+    takeSpent();
+    for (AVPacket*& spent : spare) av_packet_free(&spent);
 }
 
 // A decoder took a packet: the demuxer may read on (it waits while every queue has enough).
@@ -351,7 +366,7 @@ void MediaDecoder::VideoLoop() {
             continue;
         }
         if (item.serial != serial) {
-            if (item.packet) av_packet_free(&item.packet);
+            if (item.packet) videoPackets_.GiveBack(item.packet);
             continue;
         }
         if (item.kind == PacketQueue::Kind::End) {
@@ -363,7 +378,7 @@ void MediaDecoder::VideoLoop() {
             continue;
         }
         avcodec_send_packet(video_, item.packet);  // a damaged packet is skipped; decoding goes on
-        av_packet_free(&item.packet);
+        videoPackets_.GiveBack(item.packet);
         ReceivePictures(serial, target);
     }
 }
@@ -440,7 +455,7 @@ void MediaDecoder::AudioLoop() {
             continue;
         }
         if (item.serial != serial) {
-            if (item.packet) av_packet_free(&item.packet);
+            if (item.packet) audioPackets_.GiveBack(item.packet);
             continue;
         }
         if (item.kind == PacketQueue::Kind::End) {
@@ -453,7 +468,7 @@ void MediaDecoder::AudioLoop() {
             continue;
         }
         avcodec_send_packet(audio_, item.packet);
-        av_packet_free(&item.packet);
+        audioPackets_.GiveBack(item.packet);
         receive();
     }
     av_frame_free(&frame);

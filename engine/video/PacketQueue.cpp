@@ -4,7 +4,10 @@
 
 namespace engine {
 
-PacketQueue::~PacketQueue() { Clear(); }
+PacketQueue::~PacketQueue() {
+    Clear();
+    for (AVPacket*& packet : spent_) av_packet_free(&packet);
+}
 
 void PacketQueue::PushPacket(AVPacket* packet, uint64_t serial, double durationSeconds) {
     std::unique_lock lock(mutex_);
@@ -58,6 +61,17 @@ void PacketQueue::Clear() {
     packets_ = 0;
     bytes_ = 0;
     duration_ = 0.0;
+}
+
+void PacketQueue::GiveBack(AVPacket* packet) {
+    std::lock_guard lock(mutex_);
+    spent_.push_back(packet);
+}
+
+void PacketQueue::TakeSpent(std::vector<AVPacket*>& out) {
+    std::lock_guard lock(mutex_);
+    out.insert(out.end(), spent_.begin(), spent_.end());
+    spent_.clear();
 }
 
 void PacketQueue::Abort() {

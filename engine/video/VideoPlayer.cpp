@@ -282,7 +282,9 @@ void VideoPlayer::ShowDuePicture() {
     // A picture whose time equals the clock's up to rounding is due.
     auto picture = decoder_->pictures().TakeDue(time() + 1e-6, Headless() ? kHeadlessWaitSeconds : 0.0);
     if (!picture) return;
-    texture_->SetPixels(picture->rgba.data(), picture->width, picture->height);
+    // The picture's buffer becomes the texture's; the texture's old one goes back to the decoder.
+    if (!texture_->SwapPixels(picture->rgba, picture->width, picture->height))
+        texture_->SetPixels(picture->rgba.data(), picture->width, picture->height);
     frameTime_ = picture->time;
     lastPictureEnd_ = picture->time + picture->duration;
     decoder_->pictures().Recycle(std::move(picture->rgba));
