@@ -106,22 +106,24 @@ int AudioConverter::Resample(const uint8_t* const* input, int count) {
     const float gain = upmix_.gain;
     const uint8_t* in = nullptr;
     if (input) {
-        // Before the resampling: the gain on the input, as the stereo resampler's rematrix does it.
         const float* samples = reinterpret_cast<const float*>(input[0]);
-        scaledInput_.assign(samples, samples + count);
-        if (!upmix_.afterResampling)
-            for (float& sample : scaledInput_) sample *= gain;
-        in = reinterpret_cast<const uint8_t*>(scaledInput_.data());
+        if (upmix_.afterResampling) {
+            in = input[0];
+        } else {
+            // Before the resampling: the gain on the input, as the stereo resampler's rematrix does it.
+            scaledInput_.resize((size_t)count);
+            float* scaled = scaledInput_.data();
+            for (int i = 0; i < count; ++i) scaled[i] = samples[i] * gain;
+            in = reinterpret_cast<const uint8_t*>(scaled);
+        }
     }
-    // The mono output goes in the second half of buffer_ and is spread over all of it, front to back.
-    float* mono = buffer_.data() + capacity;
-    uint8_t* out = reinterpret_cast<uint8_t*>(mono);
+    monoOutput_.resize((size_t)capacity);
+    uint8_t* out = reinterpret_cast<uint8_t*>(monoOutput_.data());
     const int produced = swr_convert(swr_, &out, capacity, input ? &in : nullptr, input ? count : 0);
-    for (int i = 0; i < produced; ++i) {
-        const float sample = upmix_.afterResampling ? mono[i] * gain : mono[i];
-        buffer_[(size_t)i * 2] = sample;
-        buffer_[(size_t)i * 2 + 1] = sample;
-    }
+    const float* mono = monoOutput_.data();
+    float* stereo = buffer_.data();
+    const float after = upmix_.afterResampling ? gain : 1.0f;  // x * 1 is x exactly
+    for (int i = 0; i < produced; ++i) stereo[2 * i] = stereo[2 * i + 1] = mono[i] * after;
     return produced;
 }
 

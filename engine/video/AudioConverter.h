@@ -84,6 +84,7 @@ private:
     MonoUpmix upmix_;
     std::vector<float> buffer_;
     std::vector<float> scaledInput_;
+    std::vector<float> monoOutput_;
     std::string error_;
 };
 
