@@ -21,6 +21,8 @@ constexpr int kEnoughPackets = 25;
 constexpr double kEnoughSeconds = 1.0;
 constexpr int64_t kMaxQueuedBytes = 16 * 1024 * 1024;
 constexpr int kMaxVideoThreads = 4;
+// Real-time pictures up to this size are decoded on one thread (Options::realTime).
+constexpr int64_t kOneThreadMaxPixels = 1920 * 1080;
 // A seek reads from this much before its target when there is sound: decoders such as AAC and
 // Opus need the previous frame to produce the first one right.
 constexpr double kAudioPrerollSeconds = 0.1;
@@ -195,7 +197,11 @@ bool MediaDecoder::Open() {
     // Attached cover pictures are not a video.
     if (videoIndex_ >= 0 && (format_->streams[videoIndex_]->disposition & AV_DISPOSITION_ATTACHED_PIC))
         videoIndex_ = -1;
-    const int threads = std::clamp(UsableCores(), 1, kMaxVideoThreads);
+    int threads = std::clamp(UsableCores(), 1, kMaxVideoThreads);
+    if (videoIndex_ >= 0 && options_.realTime) {
+        const AVCodecParameters* picture = format_->streams[videoIndex_]->codecpar;
+        if ((int64_t)picture->width * picture->height <= kOneThreadMaxPixels) threads = 1;
+    }
     if (videoIndex_ >= 0 && !OpenDecoder(videoIndex_, video_, threads)) return false;
     if (audioIndex_ >= 0 && !OpenDecoder(audioIndex_, audio_, 1)) return false;
     if (videoIndex_ < 0 && audioIndex_ < 0) {

@@ -79,6 +79,7 @@ void VideoPlayer::Prepare() {
     options.httpHeaders = httpHeaders;
     options.decodeVideo = !audioOnly;
     options.tempo = speed_ > 0.0f ? speed_ : 1.0;
+    options.realTime = !Headless();
     // Sound is decoded only when something will consume it (the device, or the headless frame
     // hook): unconsumed, it would hold the clock and, through the demuxer, the pictures.
     const bool mixed = Headless() || AudioMixer::I().drive() == AudioMixer::Drive::Device;
