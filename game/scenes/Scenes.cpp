@@ -9,6 +9,7 @@
 #include "game/services/JpEnTextSet.h"
 #include "game/services/MessagePanel.h"
 #include "game/services/NetErrorPanel.h"
+#include "game/services/RemoteConfigManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/WaitMaskPanel.h"
 #include "game/session/FeverGauge.h"
@@ -31,6 +32,7 @@ void RegisterLayoutComponents() {
     WaitMaskPanel::Register();
     NetErrorPanel::Register();
     SoundManager::Register();
+    RemoteConfigManager::Register();
     // The back key (Escape) presses the pause button, the pause panel's continue and the loading
     // panel's cancel, whichever is on top,
     // and none of them while a dialog is open.
