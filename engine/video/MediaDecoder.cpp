@@ -383,6 +383,12 @@ void MediaDecoder::VideoLoop() {
             UpdateReady();
             continue;
         }
+        // After a seek, a picture that ends before the target is never shown, and one that no other
+        // picture refers to need not be decoded at all: the way to the target is shorter.
+        const double at = StreamSeconds(item.packet->pts, videoIndex_);
+        const double duration = (double)item.packet->duration * av_q2d(format_->streams[videoIndex_]->time_base);
+        video_->skip_frame =
+            !std::isnan(at) && duration > 0.0 && at + duration <= target - 1e-6 ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         avcodec_send_packet(video_, item.packet);  // a damaged packet is skipped; decoding goes on
         videoPackets_.GiveBack(item.packet);
         ReceivePictures(serial, target);
