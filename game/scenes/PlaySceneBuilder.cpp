@@ -9,9 +9,11 @@
 #include "engine/ui/Layouts.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/discovery/SearchWebScene.h"
 #include "game/platform/YoutubePlayer.h"
 #include "game/playfield/GMXGround.h"
+#include "game/playfield/TexX2.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
@@ -19,7 +21,9 @@
 #include "game/session/LoadingPanel.h"
 #include "game/session/PausePanel.h"
 #include "game/session/PlayGameScene.h"
+#include "game/session/ResultPanel.h"
 #include "game/session/TubePlayClock.h"
+#include "game/sheet/Rand.h"
 #include "game/video/RawImageVideoScreen.h"
 #include "game/video/TubeAudioAnalyzer.h"
 #include "game/video/TubePlayer.h"
@@ -27,6 +31,8 @@
 namespace korvane {
 
 namespace {
+
+constexpr int sparklesPerRecord = 28;
 
 // Owns the play clock adapter for as long as the scene lives.
 class PlayClockHolder : public Behaviour {
@@ -56,6 +62,15 @@ RawImageVideoScreen* BuildVideoScreen(Camera* camera) {
     picture->transformAs<RectTransform>()->Stretch();
     picture->AddComponent<RawImage>()->raycastTarget = false;
     return picture->AddComponent<RawImageVideoScreen>();
+}
+
+// Sparkles fly off along the new-record label, ten canvas units to a unit of their flight.
+void BurstSparkles(Text* label) {
+    auto* rect = dynamic_cast<RectTransform*>(label->transform());
+    if (!rect) return;
+    const float halfWidth = rect->sizeDelta().x * 0.35f;
+    for (int i = 0; i < sparklesPerRecord; ++i)
+        TexX2::Create(rect->anchoredPosition() + Vector2(Rand::FS() * halfWidth, 0), rect->parent(), 10);
 }
 
 }  // namespace
@@ -95,6 +110,7 @@ void PlaySceneBuilder::Build() {
     PlayGameScene::loadHub = [](bool showPlayModePanel, Game::Mode mode) {
         SearchWebScene::Load(showPlayModePanel, mode);
     };
+    ResultPanel::onNewRecordShown = [](Text* label) { BurstSparkles(label); };
 
     auto* holder = tubeObject->AddComponent<PlayClockHolder>();
     holder->clock = std::make_unique<TubePlayClock>(tube);

@@ -2,6 +2,8 @@
 
 #include "engine/ui/Layouts.h"
 #include "game/playfield/GuideTap.h"
+#include "game/playfield/Spinner.h"
+#include "game/playfield/UIImageAlphaFader.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
 #include "game/scenes/PlaySceneBuilder.h"
 #include "game/scenes/UIGalleryScene.h"
@@ -37,6 +39,8 @@ void RegisterLayoutComponents() {
     Layouts::RegisterComponent<KeyBinder>("KeyBinder");
     Layouts::RegisterComponent<FeverGauge>("FeverGauge");
     Layouts::RegisterComponent<GuideTap>("GuideTap");
+    Spinner::Register();
+    UIImageAlphaFader::Register();
     LoadingPanel::Register();
     PausePanel::Register();
     GameOverPanel::Register();

@@ -108,6 +108,7 @@ Coroutine ResultPanel::Reveal() {
     }
     co_await WaitForSeconds(revealEndSec);
     Show(textNewRecord, newRecordShown_);
+    if (newRecordShown_ && onNewRecordShown) onNewRecordShown(textNewRecord);
     Show(textFullCombo, fullComboShown_);
     Show(buttonNext, true);
     Show(buttonShare, true);

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,8 @@ public:
     static constexpr float revealEndSec = 0.4f;
 
     static inline ResultPanel* I = nullptr;
+    // Called when the new-record label appears (the scene bursts sparkles from it); may be empty.
+    static inline std::function<void(Text* label)> onNewRecordShown;
 
     Text* textResult = nullptr;
     std::array<Text*, itemCount> textResultItems{};
