@@ -2,7 +2,9 @@
 
 #include "engine/ui/Layouts.h"
 #include "game/playfield/GuideTap.h"
+#include "game/playfield/HitErrorMeter.h"
 #include "game/playfield/Spinner.h"
+#include "game/playfield/TimingHistogram.h"
 #include "game/playfield/UIImageAlphaFader.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
 #include "game/scenes/PlaySceneBuilder.h"
@@ -41,6 +43,8 @@ void RegisterLayoutComponents() {
     Layouts::RegisterComponent<GuideTap>("GuideTap");
     Spinner::Register();
     UIImageAlphaFader::Register();
+    HitErrorMeter::Register();
+    TimingHistogram::Register();
     LoadingPanel::Register();
     PausePanel::Register();
     GameOverPanel::Register();

@@ -9,8 +9,11 @@
 #include "game/services/AppInfo.h"
 #include "game/services/ReviewManager.h"
 #include "game/session/Game.h"
+#include "game/session/GameBehaviour.h"
+#include "game/session/OffsetSuggestion.h"
 #include "game/session/PlayGameScene.h"
 #include "game/session/PlayRecord.h"
+#include "game/session/PressTiming.h"
 #include "game/session/ResultScreenServices.h"
 
 namespace korvane {
@@ -27,7 +30,8 @@ void ResultPanel::Register() {
     Layouts::RegisterComponent<ResultPanel>("ResultPanel")
         .Action("OnResultNext", &ResultPanel::OnResultNext)
         .Action("OnResultRetry", &ResultPanel::OnResultRetry)
-        .Action("OnResultShare", &ResultPanel::OnResultShare);
+        .Action("OnResultShare", &ResultPanel::OnResultShare)
+        .Action("OnApplyOffset", &ResultPanel::OnApplyOffset);
 }
 
 ResultPanel* ResultPanel::Create(const ResultPoints& resultPts, const std::string& vid) {
@@ -52,6 +56,8 @@ void ResultPanel::Awake() {
     imageGrades = gameObject()->GetComponentsInChildren<Image>(true);
     std::erase_if(imageGrades, [](Image* image) { return image->gameObject()->name.rfind("imageGrade", 0) != 0; });
     textLevel = FindChild<Text>("textLevel");
+    textOffsetSuggestion = FindChild<Text>("textOffsetSuggestion");
+    btnApplyOffset = FindChild<Button>("btnApplyOffset");
 }
 
 void ResultPanel::OnDestroy() {
@@ -83,6 +89,12 @@ void ResultPanel::Initialize(const ResultPoints& resultPts, const std::string& v
     textLevel->text = Game::LevelCaption();
     newRecordShown_ = newRecord;
     Show(textNewRecord, newRecordShown_);
+
+    offsetSuggestion =
+        OffsetSuggestion::Propose(resultPoints.pressOffsets, OffsetSuggestion::Current(), GameBehaviour::speed());
+    if (offsetSuggestion)
+        textOffsetSuggestion->text =
+            OffsetSuggestion::Text(*offsetSuggestion, *PressTiming::Of(resultPoints.pressOffsets).medianMs);
 }
 
 void ResultPanel::Start() { StartCoroutine(Reveal()); }
@@ -97,6 +109,8 @@ Coroutine ResultPanel::Reveal() {
     Show(buttonNext, false);
     Show(buttonRetry, false);
     Show(buttonShare, false);
+    Show(textOffsetSuggestion, false);
+    Show(btnApplyOffset, false);
     for (Text* grade : textGrades) Show(grade, false);
     for (Image* image : imageGrades) Show(image, false);
     ResultScreenServices::I().ShowRatingPanel();
@@ -112,6 +126,8 @@ Coroutine ResultPanel::Reveal() {
     Show(textFullCombo, fullComboShown_);
     Show(buttonNext, true);
     Show(buttonShare, true);
+    Show(textOffsetSuggestion, offsetSuggestion.has_value());
+    Show(btnApplyOffset, offsetSuggestion.has_value());
     Show(textGrades[static_cast<size_t>(resultPoints.grade)], true);
     for (Image* image : imageGrades) Show(image, true);
 }
@@ -150,6 +166,13 @@ void ResultPanel::ResultNextToLoadMenu() {
     EJSaveData::AddInt(resultPoints.score, SaveKey::totalPoints);
     (void)EJSaveData::Save();  // a failed save is logged by the store
     PlayGameScene::LoadHub(true, Game::GetGameMode());
+}
+
+void ResultPanel::OnApplyOffset() {
+    if (!offsetSuggestion) return;
+    (void)OffsetSuggestion::Apply(*offsetSuggestion);  // a failed save is logged by the store
+    textOffsetSuggestion->text = OffsetSuggestion::AppliedText(*offsetSuggestion);
+    Show(btnApplyOffset, false);
 }
 
 void ResultPanel::OnResultRetry() {

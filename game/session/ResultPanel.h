@@ -42,7 +42,11 @@ public:
     std::array<Text*, gradeCount> textGrades{};  // by ResultPoints::Grade
     std::vector<Image*> imageGrades;
     Text* textLevel = nullptr;
+    Text* textOffsetSuggestion = nullptr;
+    Button* btnApplyOffset = nullptr;
     ResultPoints resultPoints;
+    // The timing adjustment this play suggests ("adjustFrame"); none when it would not change.
+    std::optional<int> offsetSuggestion;
     int frame = 0;
 
     // What this play changed, for the command line's report: the record as saved (none in modes
@@ -62,6 +66,8 @@ public:
     void ResultNextToLoadMenu();
     void OnResultRetry();
     void OnResultShare();
+    // Stores the suggested timing adjustment and saves the store.
+    void OnApplyOffset();
     // The share text: title; in a community play the beat's title and creator; combo and points;
     // "#Korvane"; the game's web page address.
     std::string ShareText() const;
