@@ -13,7 +13,10 @@
 
 namespace korvane {
 
-void HitErrorMeter::Register() { Layouts::RegisterComponent<HitErrorMeter>("HitErrorMeter"); }
+void HitErrorMeter::Register() {
+    Layouts::RegisterComponent<HitErrorMeter>("HitErrorMeter")
+        .Configure([](HitErrorMeter& self, const nlohmann::json& j) { self.external = j.value("external", false); });
+}
 
 bool HitErrorMeter::Enabled() { return EJSaveData::GetInt(SaveKey::hitErrorMeter, 1) != 0; }
 
@@ -53,20 +56,26 @@ void HitErrorMeter::Awake() {
 }
 
 void HitErrorMeter::Start() {
-    if (!Enabled() || Game::GetAutoPlay()) gameObject()->SetActive(false);
+    if (!external && (!Enabled() || Game::GetAutoPlay())) gameObject()->SetActive(false);
+}
+
+void HitErrorMeter::Add(float offsetMs, Note::Eval eval) {
+    ticks_.push_back({offsetMs, eval, 0});
+    if (ticks_.size() > static_cast<size_t>(maxTicks)) ticks_.pop_front();
+    recentMs_.push_back(offsetMs);
+    if (recentMs_.size() > static_cast<size_t>(meanOf)) recentMs_.pop_front();
+}
+
+void HitErrorMeter::Clear() {
+    ticks_.clear();
+    recentMs_.clear();
 }
 
 void HitErrorMeter::TakeNewPresses() {
-    if (!Game::I || !Game::I->resultPoints) return;
+    if (external || !Game::I || !Game::I->resultPoints) return;
     const auto& offsets = Game::I->resultPoints->pressOffsets;
     if (offsets.size() < seen_) seen_ = 0;  // a new play's tallies
-    for (; seen_ < offsets.size(); ++seen_) {
-        const float ms = offsets[seen_].sec * 1000.0f;
-        ticks_.push_back({ms, offsets[seen_].eval, 0});
-        if (ticks_.size() > static_cast<size_t>(maxTicks)) ticks_.pop_front();
-        recentMs_.push_back(ms);
-        if (recentMs_.size() > static_cast<size_t>(meanOf)) recentMs_.pop_front();
-    }
+    for (; seen_ < offsets.size(); ++seen_) Add(offsets[seen_].sec * 1000.0f, offsets[seen_].eval);
 }
 
 void HitErrorMeter::Update() {

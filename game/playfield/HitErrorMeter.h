@@ -27,7 +27,10 @@ public:
         float ageSec = 0;
     };
 
-    static void Register();  // layout component "HitErrorMeter"
+    // Fed by Add() instead of the play's presses (the calibration), and always shown.
+    bool external = false;
+
+    static void Register();  // layout component "HitErrorMeter" ({external})
     static bool Enabled();   // the player's setting
 
     // The x of an offset on the bar, from its centre (clamped to the bar's ends).
@@ -38,6 +41,10 @@ public:
     std::optional<float> markerX() const;
     // Drawn ticks: x and colour, in the order of the presses.
     std::vector<Image*> tickImages;
+
+    void Add(float offsetMs, Note::Eval eval);
+    // Forgets every press (a new round).
+    void Clear();
 
     void Awake() override;
     void Start() override;

@@ -13,8 +13,10 @@
 #include "game/discovery/SearchWebScene.h"
 #include "game/platform/YoutubePlayer.h"
 #include "game/playfield/GMXGround.h"
+#include "game/playfield/OffsetCalibration.h"
 #include "game/playfield/TexX2.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
+#include "game/scenes/OffsetCalibrationSceneBuilder.h"
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/GameNotes.h"
@@ -111,6 +113,11 @@ void PlaySceneBuilder::Build() {
         SearchWebScene::Load(showPlayModePanel, mode);
     };
     ResultPanel::onNewRecordShown = [](Text* label) { BurstSparkles(label); };
+    // The calibration goes back to the hub, as Next would have.
+    ResultPanel::openCalibration = [] {
+        OffsetCalibration::onBack = [] { PlayGameScene::LoadHub(true, Game::GetGameMode()); };
+        SceneManager::LoadScene(std::string(OffsetCalibrationSceneBuilder::sceneName));
+    };
 
     auto* holder = tubeObject->AddComponent<PlayClockHolder>();
     holder->clock = std::make_unique<TubePlayClock>(tube);

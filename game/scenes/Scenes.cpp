@@ -7,6 +7,7 @@
 #include "game/playfield/TimingHistogram.h"
 #include "game/playfield/UIImageAlphaFader.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
+#include "game/scenes/OffsetCalibrationSceneBuilder.h"
 #include "game/scenes/PlaySceneBuilder.h"
 #include "game/scenes/UIGalleryScene.h"
 #include "game/services/JpEnText.h"
@@ -58,6 +59,7 @@ void RegisterScenes() {
     RegisterLayoutComponents();
     GMXPlayfieldBuilder::RegisterTemplates();
     PlaySceneBuilder::Register();
+    OffsetCalibrationSceneBuilder::Register();
     RegisterUIGalleryScene();
 }
 

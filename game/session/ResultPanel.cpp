@@ -31,7 +31,8 @@ void ResultPanel::Register() {
         .Action("OnResultNext", &ResultPanel::OnResultNext)
         .Action("OnResultRetry", &ResultPanel::OnResultRetry)
         .Action("OnResultShare", &ResultPanel::OnResultShare)
-        .Action("OnApplyOffset", &ResultPanel::OnApplyOffset);
+        .Action("OnApplyOffset", &ResultPanel::OnApplyOffset)
+        .Action("OnCalibrate", &ResultPanel::OnCalibrate);
 }
 
 ResultPanel* ResultPanel::Create(const ResultPoints& resultPts, const std::string& vid) {
@@ -58,6 +59,7 @@ void ResultPanel::Awake() {
     textLevel = FindChild<Text>("textLevel");
     textOffsetSuggestion = FindChild<Text>("textOffsetSuggestion");
     btnApplyOffset = FindChild<Button>("btnApplyOffset");
+    btnCalibrate = FindOptional<Button>("btnCalibrate");
 }
 
 void ResultPanel::OnDestroy() {
@@ -111,6 +113,7 @@ Coroutine ResultPanel::Reveal() {
     Show(buttonShare, false);
     Show(textOffsetSuggestion, false);
     Show(btnApplyOffset, false);
+    Show(btnCalibrate, false);
     for (Text* grade : textGrades) Show(grade, false);
     for (Image* image : imageGrades) Show(image, false);
     ResultScreenServices::I().ShowRatingPanel();
@@ -128,6 +131,7 @@ Coroutine ResultPanel::Reveal() {
     Show(buttonShare, true);
     Show(textOffsetSuggestion, offsetSuggestion.has_value());
     Show(btnApplyOffset, offsetSuggestion.has_value());
+    Show(btnCalibrate, static_cast<bool>(openCalibration));
     Show(textGrades[static_cast<size_t>(resultPoints.grade)], true);
     for (Image* image : imageGrades) Show(image, true);
 }
@@ -173,6 +177,14 @@ void ResultPanel::OnApplyOffset() {
     (void)OffsetSuggestion::Apply(*offsetSuggestion);  // a failed save is logged by the store
     textOffsetSuggestion->text = OffsetSuggestion::AppliedText(*offsetSuggestion);
     Show(btnApplyOffset, false);
+}
+
+void ResultPanel::OnCalibrate() {
+    if (leaving_ || !openCalibration) return;
+    leaving_ = true;
+    EJSaveData::AddInt(resultPoints.score, SaveKey::totalPoints);
+    (void)EJSaveData::Save();  // a failed save is logged by the store
+    openCalibration();
 }
 
 void ResultPanel::OnResultRetry() {

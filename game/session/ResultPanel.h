@@ -30,6 +30,8 @@ public:
     static inline ResultPanel* I = nullptr;
     // Called when the new-record label appears (the scene bursts sparkles from it); may be empty.
     static inline std::function<void(Text* label)> onNewRecordShown;
+    // Opens the timing calibration (set by the scene); none: the button is hidden.
+    static inline std::function<void()> openCalibration;
 
     Text* textResult = nullptr;
     std::array<Text*, itemCount> textResultItems{};
@@ -44,6 +46,7 @@ public:
     Text* textLevel = nullptr;
     Text* textOffsetSuggestion = nullptr;
     Button* btnApplyOffset = nullptr;
+    Button* btnCalibrate = nullptr;  // optional
     ResultPoints resultPoints;
     // The timing adjustment this play suggests ("adjustFrame"); none when it would not change.
     std::optional<int> offsetSuggestion;
@@ -68,6 +71,8 @@ public:
     void OnResultShare();
     // Stores the suggested timing adjustment and saves the store.
     void OnApplyOffset();
+    // Leaves for the timing calibration, with the score added as Next adds it.
+    void OnCalibrate();
     // The share text: title; in a community play the beat's title and creator; combo and points;
     // "#Korvane"; the game's web page address.
     std::string ShareText() const;
