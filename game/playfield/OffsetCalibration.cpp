@@ -96,6 +96,10 @@ bool OffsetCalibration::PressedThisFrame() const {
 }
 
 void OffsetCalibration::Update() {
+    if (Input::GetKeyDown(KeyCode::Escape)) {  // the back key
+        OnBack();
+        return;
+    }
     if (!track_) return;
     const std::vector<double> heard = track_->HeardTimes();
     // A press counts from the middle of the frame it arrived in, on the clock the mixer times its

@@ -22,7 +22,8 @@ class HitErrorMeter;
 // 4 to count in and 32 to tap along with (a key, the mouse or a touch). Each tap's offset is its time,
 // counted from the middle of its frame, less the heard time of the nearest click (the mixer's block
 // timing), taken within 250 ms and drawn on the hit-error meter. At the end: the median and the
-// adjustment that cancels it, clamp(-round(60 x median), -15, 15) frames, with Apply, Retry and Back.
+// adjustment that cancels it, clamp(-round(60 x median), -15, 15) frames, with Apply, Retry and Back
+// (also the back key, Escape).
 class OffsetCalibration : public LayoutBehaviour {
 public:
     enum class State { CountIn, Measuring, Done };

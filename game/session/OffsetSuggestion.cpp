@@ -33,8 +33,8 @@ std::string OffsetSuggestion::Text(int proposal, double medianMs) {
     const std::string ms = NumberText::FormatFixed(static_cast<float>(std::abs(medianMs)), 1);
     const bool late = medianMs > 0;
     return Util::JpEn(
-        "タイミング調整のおすすめ: " + value + "（" + ms + " ms " + (late ? "遅め" : "早め") + "）",
-        "Suggested timing adjustment: " + value + " (presses " + ms + " ms " + (late ? "late" : "early") + ")");
+        "タイミング調整のおすすめ: " + value + "\n（" + ms + " ms " + (late ? "遅め" : "早め") + "）",
+        "Suggested timing adjustment: " + value + "\n(presses " + ms + " ms " + (late ? "late" : "early") + ")");
 }
 
 std::string OffsetSuggestion::AppliedText(int adjustFrame) {

@@ -20,7 +20,8 @@ public:
     // adjustment is video time, the delay to correct real time), or no change.
     static std::optional<int> Propose(const std::vector<ResultPoints::PressOffset>& offsets, int currentAdjustFrame,
                                       float playSpeed);
-    // "Suggested timing adjustment: -2 (presses 38.3 ms late)", in the player's language.
+    // "Suggested timing adjustment: -2", then "(presses 38.3 ms late)" on a second line, in the
+    // player's language.
     static std::string Text(int proposal, double medianMs);
     // "Timing adjustment set to -2".
     static std::string AppliedText(int adjustFrame);

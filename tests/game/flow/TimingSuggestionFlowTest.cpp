@@ -3,9 +3,15 @@
 // presses is on time.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
+#include "engine/backends/sdl/GlRenderBackend.h"
+#include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
 #include "game/playfield/TimingHistogram.h"
@@ -59,7 +65,7 @@ TEST(TimingSuggestionFlowTest, LatePressesAreOfferedTheAdjustmentAndApplyPutsThe
         ResultPanel* result = ResultPanel::I;
         ASSERT_EQ(result->offsetSuggestion, -2);
         EXPECT_TRUE(result->btnApplyOffset->gameObject()->activeInHierarchy());
-        EXPECT_EQ(result->textOffsetSuggestion->text.rfind("Suggested timing adjustment: -2 (presses ", 0), 0u);
+        EXPECT_EQ(result->textOffsetSuggestion->text.rfind("Suggested timing adjustment: -2\n(presses ", 0), 0u);
         auto* histogram = engine::GameObject::Find("TimingHistogram")->GetComponent<TimingHistogram>();
         EXPECT_GT(histogram->bins[static_cast<size_t>(TimingHistogram::BinOf(static_cast<float>(median)))], 0);
         EXPECT_EQ(histogram->textTimingStats->text.rfind("Mean +", 0), 0u);
@@ -77,6 +83,49 @@ TEST(TimingSuggestionFlowTest, LatePressesAreOfferedTheAdjustmentAndApplyPutsThe
     EXPECT_LE(std::abs(median), 1000 * kFrame / 2);
     EXPECT_FALSE(ResultPanel::I->offsetSuggestion);
     EXPECT_FALSE(ResultPanel::I->btnApplyOffset->gameObject()->activeInHierarchy());
+}
+
+// The result screen drawn by the OpenGL backend offscreen, kept as screenshots/result-timing.png: the
+// histogram's bars in the windows' colours under the tallies, the suggestion with its Apply button.
+TEST(TimingSuggestionFlowTest, TheResultScreenDrawsTheHistogramAndTheSuggestion) {
+    PlaySceneSession session(LateOptions());
+    std::optional<engine::Picture> picture;
+    {
+        engine::WindowOptions window;
+        window.width = 540;
+        window.height = 960;
+        window.vsync = false;
+        window.resizable = false;
+        engine::SdlWindow sdl(window);
+        engine::GlRenderBackend gl;
+        gl.SetFramebufferSize(sdl.drawableWidth(), sdl.drawableHeight());
+        engine::UiSystem::Install(session.app().runtime(), &gl);
+        PlayLate(session, 0.030, 0);
+        engine::UiSystem::CaptureNextFrame([&](std::optional<engine::Picture> p) { picture = std::move(p); });
+        session.app().RunFrames(1);
+        engine::UiSystem::ForgetBackend(&gl);
+    }
+    ASSERT_TRUE(picture);
+    const std::filesystem::path dir = std::filesystem::path(KORVANE_BUILD_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(picture->SavePng((dir / "result-timing.png").string()));
+    // Rows count from the top. The histogram stands 450 to 570 down the column; the Apply button is
+    // yellow near the bottom right.
+    int barPixels = 0, applyPixels = 0;
+    for (int y = 450; y < 530; ++y)
+        for (int x = 50; x < 490; ++x) {
+            const uint8_t* p = picture->Pixel(x, y);
+            const bool cyan = p[0] < 80 && p[1] > 180 && p[2] > 180;
+            const bool magenta = p[0] > 180 && p[1] < 140 && p[2] > 180;
+            if (cyan || magenta) ++barPixels;
+        }
+    for (int y = 790; y < 850; ++y)
+        for (int x = 380; x < 520; ++x) {
+            const uint8_t* p = picture->Pixel(x, y);
+            if (p[0] > 200 && p[1] > 170 && p[2] < 100) ++applyPixels;
+        }
+    EXPECT_GT(barPixels, 300) << "the histogram's bars";
+    EXPECT_GT(applyPixels, 2000) << "the Apply button";
 }
 
 }  // namespace

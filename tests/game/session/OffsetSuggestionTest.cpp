@@ -45,8 +45,8 @@ TEST(OffsetSuggestionTest, OnlyTwentyPressesAtFullSpeedThatWouldChangeItGetAProp
 }
 
 TEST(OffsetSuggestionTest, TextsShowTheSignedValueAndTheMedian) {
-    EXPECT_EQ(OffsetSuggestion::Text(-2, 31.25), "Suggested timing adjustment: -2 (presses 31.3 ms late)");
-    EXPECT_EQ(OffsetSuggestion::Text(3, -48), "Suggested timing adjustment: +3 (presses 48.0 ms early)");
+    EXPECT_EQ(OffsetSuggestion::Text(-2, 31.25), "Suggested timing adjustment: -2\n(presses 31.3 ms late)");
+    EXPECT_EQ(OffsetSuggestion::Text(3, -48), "Suggested timing adjustment: +3\n(presses 48.0 ms early)");
     EXPECT_EQ(OffsetSuggestion::AppliedText(0), "Timing adjustment set to 0");
 }
 
