@@ -8,6 +8,7 @@
 #include "game/persistence/SaveKey.h"
 #include "game/services/AppInfo.h"
 #include "game/services/ReviewManager.h"
+#include "game/services/SocialManager.h"
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/OffsetSuggestion.h"
@@ -209,7 +210,7 @@ std::string ResultPanel::ShareText() const {
 
 void ResultPanel::OnResultShare() {
     frame = 0;
-    ResultScreenServices::I().Share(ShareText());
+    SocialManager::Share(ShareText());
 }
 
 }  // namespace korvane
