@@ -71,8 +71,14 @@ void BurstSparkles(Text* label) {
     auto* rect = dynamic_cast<RectTransform*>(label->transform());
     if (!rect) return;
     const float halfWidth = rect->sizeDelta().x * 0.35f;
-    for (int i = 0; i < sparklesPerRecord; ++i)
-        TexX2::Create(rect->anchoredPosition() + Vector2(Rand::FS() * halfWidth, 0), rect->parent(), 10);
+    for (int i = 0; i < sparklesPerRecord; ++i) {
+        TexX2* sparkle = TexX2::Create({0, 0}, rect->parent(), 10);
+        if (!sparkle) return;
+        // On the label's anchors, so that their positions are counted from the same point.
+        auto* at = static_cast<RectTransform*>(sparkle->transform());
+        at->SetAnchors(rect->anchorMin(), rect->anchorMax());
+        at->SetAnchoredPosition(rect->anchoredPosition() + Vector2(Rand::FS() * halfWidth, 0));
+    }
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
+#include "game/playfield/TexX2.h"
 #include "game/playfield/TimingHistogram.h"
 #include "game/session/PressTiming.h"
 #include "game/session/ResultPanel.h"
@@ -101,6 +103,18 @@ TEST(TimingSuggestionFlowTest, TheResultScreenDrawsTheHistogramAndTheSuggestion)
         gl.SetFramebufferSize(sdl.drawableWidth(), sdl.drawableHeight());
         engine::UiSystem::Install(session.app().runtime(), &gl);
         PlayLate(session, 0.030, 0);
+        // A new record's sparkles (this mode keeps no record, so the label's hook is called here) fly
+        // off the label, counted from its place.
+        ASSERT_TRUE(ResultPanel::onNewRecordShown);
+        ResultPanel::onNewRecordShown(ResultPanel::I->textNewRecord);
+        const auto sparkles = ResultPanel::I->gameObject()->GetComponentsInChildren<TexX2>();
+        EXPECT_EQ(sparkles.size(), 28u);
+        auto* label = static_cast<engine::RectTransform*>(ResultPanel::I->textNewRecord->transform());
+        for (const TexX2* sparkle : sparkles) {
+            auto* at = static_cast<engine::RectTransform*>(sparkle->transform());
+            EXPECT_EQ(at->anchorMin(), label->anchorMin());
+            EXPECT_LT((at->anchoredPosition() - label->anchoredPosition()).magnitude(), 250);
+        }
         engine::UiSystem::CaptureNextFrame([&](std::optional<engine::Picture> p) { picture = std::move(p); });
         session.app().RunFrames(1);
         engine::UiSystem::ForgetBackend(&gl);
