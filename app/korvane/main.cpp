@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/korvane/EditCommand.h"
 #include "app/korvane/GenerateCommand.h"
 #include "app/korvane/Launcher.h"
 #include "app/korvane/PlayCommand.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     play.Add(cli);
     CLI::App* calibrate = cli.add_subcommand(
         "calibrate", "Tap along with clicks in a window to find your timing adjustment (\"adjustFrame\")");
+    korvane::app::EditCommand edit;
+    edit.Add(cli);
 
     try {
         // generate runs inside the parse, in its callback.
@@ -54,6 +57,10 @@ int main(int argc, char** argv) {
             window.scene = "OffsetCalibrationScene";
             auto runtime = korvane::app::StartEngine(options);
             return korvane::app::RunWindow(*runtime, window);
+        }
+        if (edit.parsed()) {
+            engine::Debug::ShowOnConsoleFrom(engine::LogLevel::Warning);
+            return edit.Run(options, window);
         }
         if (!cli.get_subcommands().empty()) return exitCode;
         auto runtime = korvane::app::StartEngine(options);

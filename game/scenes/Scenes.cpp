@@ -7,6 +7,7 @@
 #include "game/playfield/Spinner.h"
 #include "game/playfield/TimingHistogram.h"
 #include "game/playfield/UIImageAlphaFader.h"
+#include "game/scenes/EditSceneBuilder.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
 #include "game/scenes/OffsetCalibrationSceneBuilder.h"
 #include "game/scenes/PlaySceneBuilder.h"
@@ -29,6 +30,7 @@
 #include "game/session/LoadingPanel.h"
 #include "game/session/PausePanel.h"
 #include "game/session/ResultPanel.h"
+#include "game/session/UIExButtonState.h"
 
 namespace korvane {
 
@@ -62,6 +64,7 @@ void RegisterLayoutComponents() {
     GameOverPanel::Register();
     GetReadyPanel::Register();
     ResultPanel::Register();
+    Layouts::RegisterComponent<UIExButtonState>("UIExButtonState");  // buttons held down: rewind, step skip
 }
 
 }  // namespace
@@ -71,6 +74,7 @@ void RegisterScenes() {
     GMXPlayfieldBuilder::RegisterTemplates();
     PlaySceneBuilder::Register();
     OffsetCalibrationSceneBuilder::Register();
+    EditSceneBuilder::Register();
     TitleSceneBuilder::Register();
     RegisterUIGalleryScene();
 }
