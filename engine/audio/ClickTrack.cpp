@@ -47,22 +47,24 @@ std::vector<double> ClickTrack::HeardTimes() const {
     return heard_;
 }
 
-void ClickTrack::MixInto(float* out, int frames, double blockStartWall, double) {
+bool ClickTrack::MixInto(float* out, int frames, double blockStartWall, double) {
     const long long clickSamples = std::llround(clickSec * AudioMixer::kSampleRate);
     int f = 0;
+    bool added = false;  // silence between clicks lets the mixer skip the bus
     while (f < frames) {
         if (playing_ < 0) {
             const int next = static_cast<int>(heard_.size());
-            if (next >= count_) return;
+            if (next >= count_) return added;
             const double due = ScheduledSec(next);
             const long long at = std::max(0LL, std::llround((due - blockStartWall) * AudioMixer::kSampleRate));
-            if (at >= frames) return;
+            if (at >= frames) return added;
             f = static_cast<int>(at);
             heard_.push_back(blockStartWall + static_cast<double>(f) / AudioMixer::kSampleRate);
             playing_ = next;
             sample_ = 0;
         }
         const bool accented = playing_ < accented_;
+        added = true;
         for (; f < frames && sample_ < clickSamples; ++f, ++sample_) {
             const float s = ClickSample(sample_, accented);
             out[static_cast<size_t>(f) * 2] += s;
@@ -70,6 +72,7 @@ void ClickTrack::MixInto(float* out, int frames, double blockStartWall, double) 
         }
         if (sample_ >= clickSamples) playing_ = -1;
     }
+    return added;
 }
 
 }  // namespace engine

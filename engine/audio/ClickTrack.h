@@ -29,7 +29,7 @@ public:
     // The heard times of the clicks heard so far, in order.
     std::vector<double> HeardTimes() const;
 
-    void MixInto(float* out, int frames, double blockStartWall, double waitSeconds) override;
+    bool MixInto(float* out, int frames, double blockStartWall, double waitSeconds) override;
     AudioBus bus() const override { return AudioBus::Effects; }
 
 private:
