@@ -3,8 +3,13 @@
 #include "engine/ui/Layouts.h"
 #include "game/community/InputNamePanel.h"
 #include "game/playfield/GuideTap.h"
+#include "game/playfield/HitErrorMeter.h"
+#include "game/playfield/Spinner.h"
+#include "game/playfield/TimingHistogram.h"
+#include "game/playfield/UIImageAlphaFader.h"
 #include "game/scenes/EditSceneBuilder.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
+#include "game/scenes/OffsetCalibrationSceneBuilder.h"
 #include "game/scenes/PlaySceneBuilder.h"
 #include "game/scenes/TitleSceneBuilder.h"
 #include "game/scenes/UIGalleryScene.h"
@@ -50,6 +55,10 @@ void RegisterLayoutComponents() {
     KeyBinder::Register();
     Layouts::RegisterComponent<FeverGauge>("FeverGauge");
     Layouts::RegisterComponent<GuideTap>("GuideTap");
+    Spinner::Register();
+    UIImageAlphaFader::Register();
+    HitErrorMeter::Register();
+    TimingHistogram::Register();
     LoadingPanel::Register();
     PausePanel::Register();
     GameOverPanel::Register();
@@ -64,6 +73,7 @@ void RegisterScenes() {
     RegisterLayoutComponents();
     GMXPlayfieldBuilder::RegisterTemplates();
     PlaySceneBuilder::Register();
+    OffsetCalibrationSceneBuilder::Register();
     EditSceneBuilder::Register();
     TitleSceneBuilder::Register();
     RegisterUIGalleryScene();
