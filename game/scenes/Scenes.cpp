@@ -1,6 +1,7 @@
 #include "game/scenes/Scenes.h"
 
 #include "engine/ui/Layouts.h"
+#include "game/community/InputNamePanel.h"
 #include "game/playfield/GuideTap.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
 #include "game/scenes/PlaySceneBuilder.h"
@@ -31,6 +32,7 @@ void RegisterLayoutComponents() {
     MessagePanel::Register();
     WaitMaskPanel::Register();
     NetErrorPanel::Register();
+    InputNamePanel::Register();
     SoundManager::Register();
     RemoteConfigManager::Register();
     // The back key (Escape) presses the pause button, the pause panel's continue and the loading
