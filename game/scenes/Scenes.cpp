@@ -1,7 +1,12 @@
 #include "game/scenes/Scenes.h"
 
 #include "engine/ui/Layouts.h"
+#include "game/community/BeatNode.h"
+#include "game/community/FindUGCPanel.h"
 #include "game/community/InputNamePanel.h"
+#include "game/community/RatingResultServices.h"
+#include "game/community/ResultRatingPanel.h"
+#include "game/community/UploadPanel.h"
 #include "game/playfield/GuideTap.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
 #include "game/scenes/PlaySceneBuilder.h"
@@ -46,12 +51,17 @@ void RegisterLayoutComponents() {
     GameOverPanel::Register();
     GetReadyPanel::Register();
     ResultPanel::Register();
+    ResultRatingPanel::Register();
+    FindUGCPanel::Register();
+    BeatNode::Register();
+    UploadPanel::Register();
 }
 
 }  // namespace
 
 void RegisterScenes() {
     RegisterLayoutComponents();
+    RatingResultServices::Install();
     GMXPlayfieldBuilder::RegisterTemplates();
     PlaySceneBuilder::Register();
     RegisterUIGalleryScene();
