@@ -278,7 +278,13 @@ void PFBeat::GetItem(const std::string& itemId, std::function<void(const playfab
 void PFBeat::Download(const playfab::CatalogItem& item, std::function<void(const std::string&)> onResult) {
     playFab().GetItem(
         item.Id,
-        [this, onResult](const playfab::GetItemResponse& response) {
+        [this, item, onResult](const playfab::GetItemResponse& response) {
+            // Nothing to fetch would leave the caller waiting behind its mask for good.
+            if (response.Item.Contents.empty()) {
+                OnError("Download Error", "This beat has no sheet to download.",
+                        [this, item, onResult] { Download(item, onResult); });
+                return;
+            }
             for (const playfab::CatalogContent& content : response.Item.Contents) DownloadText(content.Url, onResult);
         },
         [this, item, onResult](const PlayFabError& error) {

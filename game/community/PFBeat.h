@@ -76,7 +76,7 @@ public:
                     float level, const std::string& creator, const std::string& csvBeat, const std::string& vTitle,
                     int vSec, std::function<void()> onResult);
     void SearchItems(Search search, const std::optional<std::string>& vid, std::function<void()> onResult, int count);
-    // onResult(the item) or onResult(null) when the request failed; no dialog.
+    // onResult(the item, valid during the call) or onResult(null) when the request failed; no dialog.
     void GetItem(const std::string& itemId, std::function<void(const playfab::CatalogItem*)> onResult);
     // Fetches the item again, then its sheet text.
     void Download(const playfab::CatalogItem& item, std::function<void(const std::string&)> onResult);

@@ -96,6 +96,7 @@ void LocalCatalogServer::Start() {
     engine::ChildProcess::Options child;
     child.arguments = {options_.executable, "--port",       "0", "--db", options_.database, "--title-id",
                        options_.titleId,    "--watch-stdin"};
+    child.arguments.insert(child.arguments.end(), options_.extraArguments.begin(), options_.extraArguments.end());
     child.inputPipe = true;
     child.outputLimit = 64 << 10;
     if (!child_.Start(std::move(child))) {

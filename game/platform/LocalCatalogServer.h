@@ -34,6 +34,7 @@ public:
         std::string database;    // <data folder>/catalog.sqlite
         std::string titleId = "local";
         double announceTimeoutSeconds = kAnnounceTimeoutSeconds;
+        std::vector<std::string> extraArguments;  // after the game's own (tests: --title-data K=V)
     };
     static Options DefaultOptions();
 

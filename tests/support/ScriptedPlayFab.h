@@ -7,7 +7,6 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,7 +29,8 @@ struct SeenRequest {
     }
 };
 
-// Every path answers from its script (status and body); an unscripted path is a 404 envelope.
+// Every POST answers from its path's script (status and body); an unscripted path is a 404 envelope.
+// A PUT (an upload) is recorded and answered 201.
 class ScriptedPlayFab {
 public:
     struct Answer {
@@ -52,6 +52,11 @@ public:
             response.status = answer.status;
             response.set_header("X-RequestId", "req-1");
             response.set_content(answer.body, "application/json");
+        });
+        server_.Put(".*", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            seen_.push_back({request.method, request.path, request.body, request.headers});
+            response.status = 201;
         });
         // One request per connection: a kept-alive connection would hold the server's stop for 5 s.
         server_.set_keep_alive_max_count(1);
@@ -92,11 +97,12 @@ public:
         return {200, body.dump()};
     }
     static nlohmann::json Login(const std::string& ticket, const std::string& token, const std::string& entityId) {
-        return {{"SessionTicket", ticket},
-                {"PlayFabId", "P1"},
-                {"NewlyCreated", true},
-                {"EntityToken", {{"EntityToken", token}, {"Entity", {{"Id", entityId}, {"Type", "title_player_account"}}}}},
-                {"InfoResultPayload", {{"TitleData", nlohmann::json::object()}}}};
+        return {
+            {"SessionTicket", ticket},
+            {"PlayFabId", "P1"},
+            {"NewlyCreated", true},
+            {"EntityToken", {{"EntityToken", token}, {"Entity", {{"Id", entityId}, {"Type", "title_player_account"}}}}},
+            {"InfoResultPayload", {{"TitleData", nlohmann::json::object()}}}};
     }
 
 private:
@@ -108,8 +114,10 @@ private:
     std::vector<SeenRequest> seen_;
 };
 
-// Forwards every request to `target` (a real korvane-server) and records it. While a path is marked
-// down, requests for it get what a server that is down leaves behind a gateway: 503 without JSON.
+// Forwards every request to `target` (a real korvane-server), with the server's own address in its
+// answers replaced by the proxy's, and records it. While a path is marked
+// down, requests for it get what a server that is down leaves behind a gateway: 503 without JSON (or
+// another status, such as the 403 of an expired upload address).
 class CatalogProxy {
 public:
     explicit CatalogProxy(std::string target) : target_(std::move(target)) {
@@ -118,8 +126,10 @@ public:
             {
                 std::lock_guard lock(mutex_);
                 seen_.push_back({request.method, request.path, request.body, request.headers});
-                if (down_.count(request.path) || down_.count(request.method + " *")) {
-                    response.status = 503;
+                auto down = down_.find(request.path);
+                if (down == down_.end()) down = down_.find(request.method + " *");
+                if (down != down_.end()) {
+                    response.status = down->second;
                     response.set_content("Service Unavailable", "text/plain");
                     return;
                 }
@@ -134,10 +144,9 @@ public:
                     headers.emplace(name, value);
             const std::string target_path = request.target.empty() ? request.path : request.target;
             const std::string type = request.get_header_value("Content-Type");
-            httplib::Result result =
-                request.method == "POST"  ? client.Post(target_path, headers, request.body, type)
-                : request.method == "PUT" ? client.Put(target_path, headers, request.body, type)
-                                          : client.Get(target_path, headers);
+            httplib::Result result = request.method == "POST"  ? client.Post(target_path, headers, request.body, type)
+                                     : request.method == "PUT" ? client.Put(target_path, headers, request.body, type)
+                                                               : client.Get(target_path, headers);
             if (!result) {
                 response.status = 502;
                 response.set_content("Bad Gateway", "text/plain");
@@ -145,9 +154,17 @@ public:
             }
             response.status = result->status;
             for (const auto& [name, value] : result->headers)
-                if (name != "Content-Length" && name != "Transfer-Encoding" && name != "Content-Type")
+                // The client has unpacked a compressed body already.
+                if (name != "Content-Length" && name != "Transfer-Encoding" && name != "Content-Type" &&
+                    name != "Content-Encoding")
                     response.set_header(name, value);
-            response.set_content(result->body, result->get_header_value("Content-Type"));
+            // Addresses of the server in its answers (upload and content addresses) lead through here too,
+            // as a reverse proxy rewrites them.
+            std::string body = result->body;
+            const std::string own = BaseUrl();
+            for (size_t at = body.find(target); at != std::string::npos; at = body.find(target, at + own.size()))
+                body.replace(at, target.size(), own);
+            response.set_content(body, result->get_header_value("Content-Type"));
         };
         server_.Post(".*", forward);
         server_.Put(".*", forward);
@@ -165,9 +182,9 @@ public:
         target_ = std::move(target);
     }
     // A path ("/Catalog/CreateDraftItem") or "PUT *" for every upload.
-    void SetDown(const std::string& path, bool down) {
+    void SetDown(const std::string& path, bool down, int status = 503) {
         std::lock_guard lock(mutex_);
-        if (down) down_.insert(path);
+        if (down) down_[path] = status;
         else down_.erase(path);
     }
     std::vector<SeenRequest> seen() {
@@ -191,7 +208,7 @@ private:
     int port_ = 0;
     std::mutex mutex_;
     std::string target_;
-    std::set<std::string> down_;
+    std::map<std::string, int> down_;
     std::vector<SeenRequest> seen_;
 };
 

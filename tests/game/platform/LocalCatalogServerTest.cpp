@@ -2,15 +2,22 @@
 // (shell scripts) in place of korvane-server; the real server is started in tests/game/community.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "engine/core/DataFile.h"
 #include "game/platform/LocalCatalogServer.h"
 #include "game/platform/PlayFabClient.h"
+#include "tests/support/CatalogTestServer.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/ProcessAlive.h"
+#include "tests/support/ScopedBuildSetting.h"
 
 namespace korvane::test {
 namespace {
@@ -50,7 +57,8 @@ TEST(LocalCatalogServerAnnouncementTest, OnlyACompleteAnnouncementLineGivesTheAd
         {"listening on ftp://x\n", ""},
         {"ready\n", ""},
     };
-    for (const auto& [output, address] : cases) EXPECT_EQ(LocalCatalogServer::AnnouncedAddress(output), address) << output;
+    for (const auto& [output, address] : cases)
+        EXPECT_EQ(LocalCatalogServer::AnnouncedAddress(output), address) << output;
 }
 
 TEST_F(LocalCatalogServerTest, StartsWithTheDatabaseInTheDataFolderUsesTheAnnouncedAddressAndStops) {
@@ -62,8 +70,8 @@ TEST_F(LocalCatalogServerTest, StartsWithTheDatabaseInTheDataFolderUsesTheAnnoun
     EXPECT_EQ(url, "http://127.0.0.1:4567");
     EXPECT_EQ(server.state(), LocalCatalogServer::State::Ready);
     EXPECT_TRUE(server.process().running());
-    EXPECT_EQ(engine::DataFile::ReadAll(args).value_or(""), "--port 0 --db " + app.dataDir().str() +
-                                                        "/catalog.sqlite --title-id local --watch-stdin\n");
+    EXPECT_EQ(engine::DataFile::ReadAll(args).value_or(""),
+              "--port 0 --db " + app.dataDir().str() + "/catalog.sqlite --title-id local --watch-stdin\n");
 
     // A second caller gets the address at once.
     std::string again;
@@ -72,12 +80,14 @@ TEST_F(LocalCatalogServerTest, StartsWithTheDatabaseInTheDataFolderUsesTheAnnoun
 
     server.Stop();
     EXPECT_EQ(server.state(), LocalCatalogServer::State::Stopped);
-    ASSERT_TRUE(app.RunUntilWithPauses([&] { return !server.process().running(); }, 300, std::chrono::milliseconds(10)));
+    ASSERT_TRUE(
+        app.RunUntilWithPauses([&] { return !server.process().running(); }, 300, std::chrono::milliseconds(10)));
 }
 
 TEST_F(LocalCatalogServerTest, AServerThatEndsEarlySaysWhyAndTheNextCallStartsItAgain) {
     const std::string marker = app.dataDir().str() + "/started";
-    LocalCatalogServer server(With(Program("server", "echo x >> '" + marker + "'\necho 'database is locked' >&2\nexit 3")));
+    LocalCatalogServer server(
+        With(Program("server", "echo x >> '" + marker + "'\necho 'database is locked' >&2\nexit 3")));
     const auto [url, failure] = Ready(server);
     EXPECT_EQ(url, "");
     EXPECT_NE(failure.find("exit code 3"), std::string::npos) << failure;
@@ -108,7 +118,75 @@ TEST_F(LocalCatalogServerTest, NoAnnouncementWithinTenSecondsFailsTheCallsSaying
         << error->GenerateErrorReport();
     EXPECT_EQ(server->state(), LocalCatalogServer::State::Failed);
     // The silent program is not left behind.
-    ASSERT_TRUE(app.RunUntilWithPauses([&] { return !server->process().running(); }, 300, std::chrono::milliseconds(10)));
+    ASSERT_TRUE(
+        app.RunUntilWithPauses([&] { return !server->process().running(); }, 300, std::chrono::milliseconds(10)));
+}
+
+bool GoneWithin(pid_t pid, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (ProcessAlive(pid)) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The game's own way: no title in the settings, so the first call starts the built korvane-server
+// on a free port with its database in the data folder; the server goes with Stop.
+TEST_F(LocalCatalogServerTest, WithoutATitleTheGameRunsTheRealServerInTheDataFolder) {
+    LocalCatalogServer::Options options;
+    options.executable = CatalogTestServer::Executable();
+    options.database = LocalCatalogServer::DefaultOptions().database;
+    EXPECT_EQ(options.database, app.dataDir().str() + "/catalog.sqlite");
+    LocalCatalogServer::SetShared(std::make_shared<LocalCatalogServer>(options));
+    ScopedBuildSetting noTitle("playFabTitleId", "");
+    PlayFabClient client;
+    EXPECT_EQ(client.options().titleId, "local");
+
+    std::optional<playfab::LoginResult> login;
+    client.LoginWithCustomID(
+        {"install-1", true, {}}, [&](const playfab::LoginResult& r) { login = r; },
+        [](const PlayFabError& e) { ADD_FAILURE() << e.GenerateErrorReport(); });
+    ASSERT_TRUE(app.RunUntilWithPauses([&] { return login.has_value(); }, 2000, std::chrono::milliseconds(5)));
+    EXPECT_TRUE(login->NewlyCreated);
+    EXPECT_TRUE(std::filesystem::exists(options.database));
+    const std::shared_ptr<LocalCatalogServer> server = LocalCatalogServer::Shared();
+    EXPECT_EQ(server->baseUrl().rfind("http://127.0.0.1:", 0), 0u) << server->baseUrl();
+    const pid_t pid = server->process().pid();
+    LocalCatalogServer::SetShared(nullptr);
+    server->Stop();
+    EXPECT_TRUE(GoneWithin(pid, 5));
+}
+
+// A game killed outright cannot stop its server: the server sees the end of its input and goes.
+TEST(LocalCatalogServerKillTest, TheServerOutlivesNoGameThatWasKilled) {
+    TempDir dir;
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t game = fork();
+    if (game == 0) {
+        engine::ChildProcess server;
+        engine::ChildProcess::Options options;
+        options.arguments = {CatalogTestServer::Executable(), "--port",       "0", "--db",
+                             dir.str() + "/catalog.sqlite",   "--watch-stdin"};
+        options.inputPipe = true;
+        if (!server.Start(options)) _exit(2);
+        for (int i = 0; i < 1000 && LocalCatalogServer::AnnouncedAddress(server.output()).empty(); ++i) {
+            server.Poll();
+            usleep(10000);
+        }
+        const pid_t pid = server.pid();
+        (void)!write(report[1], &pid, sizeof pid);
+        kill(getpid(), SIGKILL);  // no clean-up of any kind
+    }
+    close(report[1]);
+    pid_t server = -1;
+    ASSERT_EQ(read(report[0], &server, sizeof server), static_cast<ssize_t>(sizeof server));
+    close(report[0]);
+    int status = 0;
+    waitpid(game, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(GoneWithin(server, 5));
 }
 
 }  // namespace

@@ -34,9 +34,9 @@ protected:
     // Logs `client` in against `playFab` scripted with a fixed login.
     void LogIn(PlayFabClient& client) {
         bool done = false;
-        client.LoginWithCustomID({"custom-1", true, {true, true, true}},
-                                 [&](const playfab::LoginResult&) { done = true; },
-                                 [&](const PlayFabError& e) { FAIL() << e.GenerateErrorReport(); });
+        client.LoginWithCustomID(
+            {"custom-1", true, {true, true, true}}, [&](const playfab::LoginResult&) { done = true; },
+            [&](const PlayFabError& e) { FAIL() << e.GenerateErrorReport(); });
         ASSERT_TRUE(RunUntil([&] { return done; }));
     }
 
@@ -51,7 +51,8 @@ TEST(PlayFabErrorTest, TheReportIsTheMessageAndEachArrayOfDetailsWithoutTheReque
         std::string report;
     };
     const Case cases[] = {
-        {"Invalid input parameters", {{"DisplayName", {"too short", "bad chars"}}},
+        {"Invalid input parameters",
+         {{"DisplayName", {"too short", "bad chars"}}},
          "Invalid input parameters\nDisplayName: too short, bad chars"},
         {"Plain", json::object(), "Plain"},
         // Values that are not arrays and elements that are not texts are left out.
@@ -83,11 +84,12 @@ TEST_F(PlayFabClientTest, TheLoginSendsTheTitleAndFlagsAndLaterCallsCarryItsCred
     std::vector<std::string> ids;
     client.UpdateUserTitleDisplayName(
         "Rina", [&](const playfab::UpdateUserTitleDisplayNameResult& r) { name = r.DisplayName; }, nullptr);
-    client.SearchItems({5, "", "creationDate desc", "", ""},
-                       [&](const playfab::SearchItemsResponse& r) {
-                           for (const auto& item : r.Items) ids.push_back(item.Id);
-                       },
-                       nullptr);
+    client.SearchItems(
+        {5, "", "creationDate desc", "", ""},
+        [&](const playfab::SearchItemsResponse& r) {
+            for (const auto& item : r.Items) ids.push_back(item.Id);
+        },
+        nullptr);
     ASSERT_TRUE(RunUntil([&] { return !name.empty() && !ids.empty(); }));
     EXPECT_EQ(name, "Rina");
     EXPECT_EQ(ids, std::vector<std::string>{"I1"});
@@ -112,8 +114,7 @@ TEST_F(PlayFabClientTest, TheLoginSendsTheTitleAndFlagsAndLaterCallsCarryItsCred
 
 TEST_F(PlayFabClientTest, ErrorsAreReadFromTheEnvelopeTheHttpStatusOrTheTransport) {
     playFab.On("/Catalog/GetItem", [](const SeenRequest&) {
-        return ScriptedPlayFab::Error(400, 1000, "InvalidParams", "Invalid input parameters",
-                                      {{"Id", {"missing"}}});
+        return ScriptedPlayFab::Error(400, 1000, "InvalidParams", "Invalid input parameters", {{"Id", {"missing"}}});
     });
     playFab.On("/Catalog/SearchItems", [](const SeenRequest&) {
         return ScriptedPlayFab::Answer{429, json{{"code", 429},
@@ -124,8 +125,9 @@ TEST_F(PlayFabClientTest, ErrorsAreReadFromTheEnvelopeTheHttpStatusOrTheTranspor
                                                  {"errorMessage", "throttled"}}
                                                 .dump()};
     });
-    playFab.On("/Catalog/GetItemPublishStatus",
-               [](const SeenRequest&) { return ScriptedPlayFab::Answer{502, "<html>Bad Gateway</html>"}; });
+    playFab.On("/Catalog/GetItemPublishStatus", [](const SeenRequest&) {
+        return ScriptedPlayFab::Answer{502, "<html>Bad Gateway</html>"};
+    });
     PlayFabClient client(Against(playFab.BaseUrl()));
     PlayFabClient closed(Against("http://127.0.0.1:" + std::to_string(ClosedLoopbackPort())));
 
@@ -169,11 +171,12 @@ TEST_F(PlayFabClientTest, AStaleTokenLogsInAgainOnceAndRepeatsTheCall) {
     LogIn(client);
 
     std::string id;
-    client.GetItem("I1", [&](const playfab::GetItemResponse& r) { id = r.Item.Id; }, nullptr);
+    client.GetItem(
+        "I1", [&](const playfab::GetItemResponse& r) { id = r.Item.Id; }, nullptr);
     ASSERT_TRUE(RunUntil([&] { return !id.empty(); }));
     EXPECT_EQ(id, "I1");
     EXPECT_EQ(playFab.paths(), (std::vector<std::string>{"/Client/LoginWithCustomID", "/Catalog/GetItem",
-                                                          "/Client/LoginWithCustomID", "/Catalog/GetItem"}));
+                                                         "/Client/LoginWithCustomID", "/Catalog/GetItem"}));
     EXPECT_EQ(json::parse(playFab.seen()[2].body)["CustomId"], "custom-1");
 
     // Refused again after the new login: reported, not repeated for ever.
