@@ -19,6 +19,16 @@ std::string Lower(std::string_view text) {
 // What a field holds, as far as the parser can tell which literals it may be compared with.
 enum class FieldType { String, Number, Date, Bool, Rating, Collection };
 
+QueryValue::Kind KindOf(FieldType type) {
+    switch (type) {
+        case FieldType::String: return QueryValue::Kind::String;
+        case FieldType::Number: return QueryValue::Kind::Number;
+        case FieldType::Date: return QueryValue::Kind::Date;
+        case FieldType::Bool: return QueryValue::Kind::Bool;
+        default: return QueryValue::Kind::Null;
+    }
+}
+
 struct Token {
     enum class Kind { End, Name, String, Number, Date, Punct };
     Kind kind = Kind::End;
@@ -122,7 +132,7 @@ public:
         for (;;) {
             OrderTerm term;
             term.path = Path();
-            CheckSortable(term.path);
+            term.type = KindOf(CheckSortable(term.path));
             if (IsWord("asc")) {
                 Advance();
             } else if (IsWord("desc")) {
@@ -312,6 +322,7 @@ private:
         } else if (type == FieldType::Bool && (kind != QueryValue::Kind::Bool || ordered)) {
             throw QueryError("'" + Joined(path) + "' is true or false");
         }
+        node.type = KindOf(type);
         node.path = std::move(path);
     }
 
@@ -378,11 +389,12 @@ private:
         throw QueryError("unknown member '" + Joined(path) + "' of " + collection);
     }
 
-    void CheckSortable(const std::vector<std::string>& path) const {
+    FieldType CheckSortable(const std::vector<std::string>& path) const {
         const FieldType type = FieldTypeOf(path);
         if (type == FieldType::Collection || type == FieldType::Rating || type == FieldType::Bool) {
             throw QueryError("cannot order by '" + Joined(path) + "'");
         }
+        return type;
     }
 
     static std::string Joined(const std::vector<std::string>& path) {

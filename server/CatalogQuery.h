@@ -50,13 +50,17 @@ struct FilterNode {
     // lambda variable is relative to the element (`lambda` set, `path` without the variable).
     std::vector<std::string> path;
     bool relative = false;
+    // What the field holds as the catalog indexes it (String, Number, Date, Bool); Null for the rating
+    // itself. A stored value of another type counts as missing.
+    QueryValue::Kind type = QueryValue::Kind::Null;
     CompareOp op = CompareOp::Eq;
     QueryValue value;
     std::string variable;  // Any: the lambda variable
 };
 
 struct OrderTerm {
-    std::vector<std::string> path;  // lower case
+    std::vector<std::string> path;                   // lower case
+    QueryValue::Kind type = QueryValue::Kind::Null;  // as in FilterNode
     bool descending = false;
 };
 

@@ -59,13 +59,7 @@ int Order(const QueryValue& a, const QueryValue& b) {
     return 0;
 }
 
-bool Compare(QueryValue field, const QueryValue& literal, CompareOp op) {
-    if (literal.kind == QueryValue::Kind::Date && field.kind == QueryValue::Kind::String) {
-        if (auto date = ParseIsoDate(field.text)) {
-            field.kind = QueryValue::Kind::Date;
-            field.dateMs = *date;
-        }
-    }
+bool Compare(const QueryValue& field, const QueryValue& literal, CompareOp op) {
     const bool nullInvolved = field.kind == QueryValue::Kind::Null || literal.kind == QueryValue::Kind::Null;
     if (nullInvolved || field.kind != literal.kind) {
         const bool equal = field.kind == literal.kind;
@@ -110,7 +104,7 @@ bool Matches(const FilterNode& node, const json& item, const json* element) {
                 if (count && count->is_number() && count->get<double>() > 0) rating.kind = QueryValue::Kind::Number;
                 return Compare(rating, node.value, node.op);
             }
-            return Compare(ResolveField(item, node.path), node.value, node.op);
+            return Compare(ResolveField(item, node.path, node.type), node.value, node.op);
         }
     }
     return false;
@@ -118,33 +112,30 @@ bool Matches(const FilterNode& node, const json& item, const json* element) {
 
 }  // namespace
 
-QueryValue ResolveField(const json& item, const std::vector<std::string>& path) {
+QueryValue ResolveField(const json& item, const std::vector<std::string>& path, QueryValue::Kind type) {
+    QueryValue value;
     if (path.size() == 1 && path[0] == "creatorid") {
         const json* id = Walk(item, {"creatorentity", "id"});
-        QueryValue out;
         if (id && id->is_string()) {
-            out.kind = QueryValue::Kind::String;
-            out.text = "title_player_account!" + id->get<std::string>();
+            value.kind = QueryValue::Kind::String;
+            value.text = "title_player_account!" + id->get<std::string>();
         }
-        return out;
+    } else if (path.size() == 2 && path[0] == "rating" && path[1] == "averagerating") {
+        value = FromJson(Walk(item, {"rating", "average"}));
+    } else if (path.size() == 2 && path[0] == "rating" && path[1] == "totalratingscount") {
+        value = FromJson(Walk(item, {"rating", "totalcount"}));
+    } else {
+        value = FromJson(Walk(item, path));
     }
-    if (path.size() == 2 && path[0] == "rating") {
-        const json* rating = Member(item, "Rating");
-        if (rating == nullptr) return {};
-        if (path[1] == "averagerating") return FromJson(Member(*rating, "Average"));
-        if (path[1] == "totalratingscount") return FromJson(Member(*rating, "TotalCount"));
-    }
-    QueryValue value = FromJson(Walk(item, path));
-    const bool dateField = path.size() == 1 && (path[0] == "creationdate" || path[0] == "lastmodifieddate" ||
-                                                path[0] == "startdate" || path[0] == "enddate");
-    if (dateField && value.kind == QueryValue::Kind::String) {
-        auto date = ParseIsoDate(value.text);
+    if (type == QueryValue::Kind::Date && value.kind == QueryValue::Kind::String) {
+        const auto date = ParseIsoDate(value.text);
         value = {};
         if (date && *date > -62135596800000) {  // 0001-01-01 is "no date"
             value.kind = QueryValue::Kind::Date;
             value.dateMs = *date;
         }
     }
+    if (type != QueryValue::Kind::Null && value.kind != type) return {};
     return value;
 }
 
@@ -157,7 +148,7 @@ void SortItems(std::vector<json>& items, const std::vector<OrderTerm>& terms) {
     std::vector<std::vector<QueryValue>> keys(items.size());
     std::vector<std::string> ids(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
-        for (const auto& term : terms) keys[i].push_back(ResolveField(items[i], term.path));
+        for (const auto& term : terms) keys[i].push_back(ResolveField(items[i], term.path, term.type));
         if (const json* id = Member(items[i], "Id"); id && id->is_string()) ids[i] = id->get<std::string>();
     }
     std::vector<size_t> order(items.size());

@@ -8,8 +8,10 @@
 
 namespace korvane::server {
 
-// The value a field path names in `item`; Null when missing or not a plain value.
-QueryValue ResolveField(const nlohmann::json& item, const std::vector<std::string>& path);
+// The value a field path names in `item`; Null when missing, not a plain value, or (when `type` is not
+// Null) not of that type. Date texts become dates when `type` is Date.
+QueryValue ResolveField(const nlohmann::json& item, const std::vector<std::string>& path,
+                        QueryValue::Kind type = QueryValue::Kind::Null);
 
 // Whether `item` passes `filter` (a null filter passes everything).
 bool MatchesFilter(const FilterNode* filter, const nlohmann::json& item);

@@ -7,6 +7,7 @@
 #include "server/CatalogQueryEvaluator.h"
 #include "server/Crypto.h"
 #include "server/IsoDate.h"
+#include "server/SearchPlan.h"
 
 namespace korvane::server {
 
@@ -567,19 +568,29 @@ json CatalogService::SearchItems(const Account&, const json& request, const std:
     }
 
     const auto terms = SearchTerms(search);
-    std::vector<json> matches;
-    for (const StoredItem& stored : store_.SearchablePublishedItems(RequiredVid(filter.get()))) {
-        json item = Present(stored, stored.published, baseUrl);
-        if (MatchesFilter(filter.get(), item) && MatchesSearch(item, terms, options_.displayPropertyIndexes)) {
-            matches.push_back(std::move(item));
+    const int64_t now = options_.nowMs();
+    std::vector<json> matches;  // from the item at `offset` of the whole result
+    const auto plan = terms.empty() && options_.plannedSearch ? SearchPlan::For(filter.get(), order) : std::nullopt;
+    if (plan) {
+        // One row more than the page says whether there is a next page.
+        for (const StoredItem& stored : store_.PlannedSearch(*plan, now, static_cast<int64_t>(offset), count + 1)) {
+            matches.push_back(Present(stored, stored.published, baseUrl));
         }
+    } else {
+        for (const StoredItem& stored : store_.SearchablePublishedItems(RequiredVid(filter.get()), now)) {
+            json item = Present(stored, stored.published, baseUrl);
+            if (MatchesFilter(filter.get(), item) && MatchesSearch(item, terms, options_.displayPropertyIndexes)) {
+                matches.push_back(std::move(item));
+            }
+        }
+        SortItems(matches, order);
+        matches.erase(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(std::min(offset, matches.size())));
     }
-    SortItems(matches, order);
 
     // Bulky members are sent only when asked for; locale maps keep NEUTRAL and the requested language.
     const bool withContents = select.find("contents") != std::string::npos;
     json items = json::array();
-    for (size_t i = offset; i < matches.size() && items.size() < static_cast<size_t>(count); ++i) {
+    for (size_t i = 0; i < matches.size() && items.size() < static_cast<size_t>(count); ++i) {
         json& item = matches[i];
         if (!withContents) item["Contents"] = json::array();
         if (auto images = item.find("Images"); images != item.end()) {
@@ -601,8 +612,7 @@ json CatalogService::SearchItems(const Account&, const json& request, const std:
         items.push_back(std::move(item));
     }
     json data = {{"Items", items}};
-    if (offset + items.size() < matches.size())
-        data["ContinuationToken"] = ContinuationToken(offset + items.size(), queryHash);
+    if (items.size() < matches.size()) data["ContinuationToken"] = ContinuationToken(offset + items.size(), queryHash);
     return data;
 }
 
@@ -610,7 +620,12 @@ json CatalogService::GetItem(const Account& caller, const json& request, const s
     const std::string id = RequiredString(request, "Id");
     const auto item = store_.FindItem(id);
     if (!item) Fail(ApiError::NotFound());
-    if (!item->published.is_null()) return {{"Item", Present(*item, item->published, baseUrl)}};
+    if (!item->published.is_null()) {
+        // A scheduled item is its creator's until its start date.
+        const auto start = ParseIsoDate(item->published.value("StartDate", ""));
+        if (start && *start > options_.nowMs() && item->creator != caller.entityId) Fail(ApiError::NotFound());
+        return {{"Item", Present(*item, item->published, baseUrl)}};
+    }
     // A draft is visible to its creator only.
     if (item->creator != caller.entityId) Fail(ApiError::NotFound());
     return {{"Item", Present(*item, item->draft, baseUrl)}};
@@ -637,7 +652,12 @@ json CatalogService::ReviewItem(const Account& caller, const json& request) {
     }
     const auto item = store_.FindItem(id);
     // Only publicly visible items can be reviewed.
-    if (!item || item->published.is_null() || item->published.value("IsHidden", false)) Fail(ApiError::NotFound());
+    const auto start =
+        item ? ParseIsoDate(item->published.is_object() ? item->published.value("StartDate", "") : "") : std::nullopt;
+    if (!item || item->published.is_null() || item->published.value("IsHidden", false) ||
+        (start && *start > options_.nowMs())) {
+        Fail(ApiError::NotFound());
+    }
     if (item->creator == caller.entityId) {
         Fail(ApiError::Make(400, "CatalogBadRequest", 4013, "Creators cannot review their own items"));
     }

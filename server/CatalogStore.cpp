@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "server/Crypto.h"
+#include "server/IsoDate.h"
 
 namespace korvane::server {
 
@@ -36,9 +37,13 @@ CREATE TABLE IF NOT EXISTS items (
     publish_message TEXT NOT NULL DEFAULT '',
     searchable INTEGER NOT NULL DEFAULT 0,
     vid TEXT,
+    level REAL,
+    start_ms INTEGER,
+    end_ms INTEGER,
     count1 INTEGER NOT NULL DEFAULT 0, count2 INTEGER NOT NULL DEFAULT 0, count3 INTEGER NOT NULL DEFAULT 0,
     count4 INTEGER NOT NULL DEFAULT 0, count5 INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS items_searchable_by_vid ON items(searchable, vid);
+CREATE INDEX IF NOT EXISTS items_searchable_by_date ON items(searchable, created_ms);
 CREATE TABLE IF NOT EXISTS uploads (
     id TEXT PRIMARY KEY,
     owner TEXT NOT NULL,
@@ -276,30 +281,62 @@ void CatalogStore::PublishItem(const std::string& id, const nlohmann::json& publ
                                const std::string& message, int64_t nowMs) {
     SqliteDatabase::Transaction transaction(db_);
     const bool hidden = published.value("IsHidden", false);
+    // The display properties searches use most, in indexed columns (only values of the indexed type).
     std::optional<std::string> vid;
+    std::optional<double> level;
     if (const auto props = published.find("DisplayProperties"); props != published.end() && props->is_object()) {
         if (const auto v = props->find("vid"); v != props->end() && v->is_string()) vid = v->get<std::string>();
+        if (const auto l = props->find("level"); l != props->end() && l->is_number()) level = l->get<double>();
     }
-    db_.Prepare(
-           "UPDATE items SET published = ?1, publish_status = ?2, publish_message = ?3, modified_ms = ?4, "
-           "searchable = ?5, vid = ?6 WHERE id = ?7")
-        .Bind(1, published.dump())
+    // Scheduled and expired items stay out of searches while outside their dates.
+    const auto dateMs = [&published](const char* name) -> std::optional<int64_t> {
+        const auto date = published.find(name);
+        return date != published.end() && date->is_string() ? ParseIsoDate(date->get<std::string>()) : std::nullopt;
+    };
+    const auto startMs = dateMs("StartDate"), endMs = dateMs("EndDate");
+    auto update = db_.Prepare(
+        "UPDATE items SET published = ?1, publish_status = ?2, publish_message = ?3, modified_ms = ?4, "
+        "searchable = ?5, vid = ?6, level = ?8, start_ms = ?9, end_ms = ?10 WHERE id = ?7");
+    update.Bind(1, published.dump())
         .Bind(2, status)
         .Bind(3, message)
         .Bind(4, nowMs)
         .Bind(5, static_cast<int64_t>(hidden ? 0 : 1))
         .BindOptional(6, vid)
-        .Bind(7, id)
-        .Run();
+        .Bind(7, id);
+    if (level) {
+        update.Bind(8, *level);
+    } else {
+        update.BindNull(8);
+    }
+    for (const auto& [parameter, date] : {std::pair{9, startMs}, std::pair{10, endMs}}) {
+        if (date) {
+            update.Bind(parameter, *date);
+        } else {
+            update.BindNull(parameter);
+        }
+    }
+    update.Run();
     transaction.Commit();
 }
 
-std::vector<StoredItem> CatalogStore::SearchablePublishedItems(const std::optional<std::string>& vid) {
+std::vector<StoredItem> CatalogStore::PlannedSearch(const SearchPlan& plan, int64_t nowMs, int64_t offset,
+                                                    int64_t limit) {
+    auto lock = db_.Lock();
+    auto rows = db_.Prepare(plan.Sql(kItemColumns));
+    plan.Bind(rows, nowMs, offset, limit);
+    std::vector<StoredItem> out;
+    while (rows.Step()) out.push_back(ReadItem(rows));
+    return out;
+}
+
+std::vector<StoredItem> CatalogStore::SearchablePublishedItems(const std::optional<std::string>& vid, int64_t nowMs) {
     auto lock = db_.Lock();
     const std::string sql =
-        std::string("SELECT ") + kItemColumns + " FROM items WHERE searchable = 1" + (vid ? " AND vid = ?1" : "");
+        std::string("SELECT ") + kItemColumns + " FROM items WHERE " + kVisibleNow + (vid ? " AND vid = ?2" : "");
     auto rows = db_.Prepare(sql);
-    if (vid) rows.Bind(1, *vid);
+    rows.Bind(1, nowMs);
+    if (vid) rows.Bind(2, std::string_view(*vid));
     std::vector<StoredItem> out;
     while (rows.Step()) out.push_back(ReadItem(rows));
     return out;

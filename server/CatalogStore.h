@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "server/SearchPlan.h"
 #include "server/SqliteDatabase.h"
 
 namespace korvane::server {
@@ -63,6 +64,10 @@ struct StoredReview {
     int64_t submittedMs = 0;
 };
 
+// The condition for an item that searches show, with the time as parameter ?1 (fixed SQL).
+inline constexpr const char* kVisibleNow =
+    "searchable = 1 AND (start_ms IS NULL OR start_ms <= ?1) AND (end_ms IS NULL OR end_ms > ?1)";
+
 class CatalogStore {
 public:
     static constexpr int kSchemaVersion = 1;
@@ -98,8 +103,11 @@ public:
     // Replaces the published copy with `published`, sets the status and marks the item's uploads published.
     void PublishItem(const std::string& id, const nlohmann::json& published, const std::string& status,
                      const std::string& message, int64_t nowMs);
-    // Published, visible items, optionally only those of one video (`vid` display property).
-    std::vector<StoredItem> SearchablePublishedItems(const std::optional<std::string>& vid);
+    // Published items that are not hidden and inside their start and end dates at `nowMs`, optionally
+    // only those of one video (`vid` display property).
+    std::vector<StoredItem> SearchablePublishedItems(const std::optional<std::string>& vid, int64_t nowMs);
+    // The page of such items a plan selects, in its order.
+    std::vector<StoredItem> PlannedSearch(const SearchPlan& plan, int64_t nowMs, int64_t offset, int64_t limit);
 
     std::optional<StoredReview> FindReview(const std::string& itemId, const std::string& reviewer);
     // Adds or replaces the reviewer's review and updates the item's star counts in one transaction.

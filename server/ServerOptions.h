@@ -29,6 +29,10 @@ struct ServerOptions {
     std::vector<DisplayPropertyIndex> displayPropertyIndexes = {
         {"vid", IndexType::QueryString}, {"level", IndexType::QueryDouble}, {"sec", IndexType::QueryDouble}};
 
+    // The game's searches read only their page through indexed columns; off, every search evaluates
+    // item by item (the tests compare the two).
+    bool plannedSearch = true;
+
     int64_t credentialLifetimeMs = 24LL * 3600 * 1000;
     int64_t uploadLifetimeMs = 3600LL * 1000;
     size_t maxJsonBodyBytes = 64 * 1024;

@@ -100,7 +100,7 @@ std::optional<PlayFabError> PlayFabClient::ErrorOf(const engine::WebResult& resu
     error.HttpCode = static_cast<int>(result.status);
     error.ErrorName = "Failed to parse PlayFab response";
     error.ErrorMessage = result.error ? "Failed to parse PlayFab response (" + *result.error + ")"
-                                      : std::string("Failed to parse PlayFab response: the answer is not JSON");
+                                      : std::string("Failed to parse PlayFab response: no PlayFab envelope");
     return error;
 }
 

@@ -68,6 +68,12 @@ protected:
         RunUntil([] { return Shown("PanelMessage"); }, frames);
         return Shown("PanelMessage") ? TextOf("headLine") : "";
     }
+    // The server stopped and started again on its database (on a new port, which the proxy follows).
+    void RestartServer() {
+        server.Stop();
+        ASSERT_TRUE(server.Start());
+        proxy->SetTarget(server.baseUrl());
+    }
     void Retry() {
         ASSERT_EQ(TextOf("btnActionText"), "Retry");
         driver.Click("btnAction");

@@ -104,8 +104,9 @@ TEST_F(PFBeatTest, WithoutAStoredNameTheCreatorIsNoNameAndTheItemGetsNoSignature
     EXPECT_TRUE(item.Tags.empty());
 }
 
-// Each failing step shows its head; after the server is back, Retry repeats only that step and the
-// upload ends with one item. A 403 on the transfer (an expired address) asks for a new address.
+// Each failing step shows its head (the proxy answers for the server as a gateway does when the server
+// is down); the server is then restarted on its database, and Retry repeats only that step: the upload
+// ends with one item. A 403 on the transfer (an expired address) asks for a new address.
 TEST_F(PFBeatTest, EachUploadStepFailsWithItsHeadAndItsRetryRepeatsOnlyThatStep) {
     struct Case {
         std::string down;
@@ -137,6 +138,7 @@ TEST_F(PFBeatTest, EachUploadStepFailsWithItsHeadAndItsRetryRepeatsOnlyThatStep)
         beat().UploadBeat(vid, "t", "d", 10, 0.5f, "", kSheet, "v", 20, [&] { done = true; });
         EXPECT_EQ(WaitForErrorHead(), c.head);
         EXPECT_FALSE(done);
+        RestartServer();
         proxy->SetDown(c.down, false);
         Retry();
         ASSERT_TRUE(RunUntil([&] { return done; }));
@@ -397,6 +399,10 @@ TEST(PFBeatPublishStatusTest, PendingIsPolledAndFailedPublishesAgain) {
         for (const std::string& path : playFab.paths()) publishes += path == "/Catalog/PublishDraftItem" ? 1 : 0;
         EXPECT_EQ(publishes, c.publishes);
         EXPECT_EQ(statusCalls, c.statusCalls);
+        // The polls of a pending publication lie 3 s apart (real time, simulated by the headless clock).
+        if (!c.failedFirst) {
+            EXPECT_GE(app.runtime().RealtimeSinceStartup(), 3.0 * (c.statusCalls - 1));
+        }
         EJSaveData::ResetForTests();
     }
 }

@@ -102,17 +102,18 @@ TEST_F(PFUserTest, AStoredEmptyNameIsNoSignUpAndSendsNoNameUpdate) {
     EXPECT_EQ(proxy->Count("POST", "/Client/UpdateUserTitleDisplayName"), 0);
 }
 
-TEST_F(PFUserTest, ALoginErrorKeepsTheMaskAndItsRetryLogsIn) {
+TEST_F(PFUserTest, ALoginErrorWhileTheServerIsDownKeepsTheMaskAndItsRetryLogsIn) {
     EJSaveData::SetString(SaveKey::pfNameStored, "Rina");
-    proxy->SetDown("/Client/LoginWithCustomID", true);
+    server.Stop();
     bool loggedIn = false;
     PFUser::Create([&](bool) { loggedIn = true; });
     EXPECT_EQ(WaitForErrorHead(), "Login Error");
-    EXPECT_NE(TextOf("message").find("503"), std::string::npos) << TextOf("message");
+    EXPECT_NE(TextOf("message").find("502"), std::string::npos) << TextOf("message");
     EXPECT_TRUE(Shown("PanelWaitMask"));
     EXPECT_FALSE(loggedIn);
 
-    proxy->SetDown("/Client/LoginWithCustomID", false);
+    ASSERT_TRUE(server.Start());
+    proxy->SetTarget(server.baseUrl());
     Retry();
     ASSERT_TRUE(RunUntil([&] { return loggedIn; }));
     app.RunFrames(1);
