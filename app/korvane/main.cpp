@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/korvane/CatalogCommands.h"
 #include "app/korvane/GenerateCommand.h"
 #include "app/korvane/Launcher.h"
 #include "app/korvane/PlayCommand.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     cli.fallthrough();
     int exitCode = 0;
     korvane::app::AddGenerateCommand(cli, options, exitCode);
+    korvane::app::AddCatalogCommands(cli, options, exitCode);
 
     korvane::app::PlayCommand play;
     play.Add(cli);
