@@ -144,7 +144,7 @@ protected:
         item.Description = {{"neutral", ""}};
         item.ContentType = "Beat";
         item.Contents = {{upload->Id, upload->Url.substr(0, upload->Url.find('?')), ""}};
-        item.DisplayProperties = {{"vid", vid}, {"level", level}};
+        item.DisplayProperties = {{"vid", vid}, {"level", level}, {"vtitle", "video " + vid}, {"vsec", 100}};
         player.client->CreateDraftItem(
             item, true, [&](const playfab::CreateDraftItemResponse& r) { id = r.Item.Id; }, fail);
         EXPECT_TRUE(RunUntil([&] { return !id.empty() || failed; }));

@@ -2,7 +2,7 @@
 // other installs, title data, and the retry dialogs of its two calls.
 #include "tests/game/community/CommunityFixture.h"
 
-#include "game/community/HubAccount.h"
+#include "game/community/HubCommunity.h"
 #include "game/persistence/SaveKey.h"
 
 namespace korvane::test {
@@ -170,28 +170,35 @@ TEST_F(PFUserTitleDataTest, TheLoginReadsTheSearchLimitsFromTheTitleData) {
     EXPECT_EQ(PFUser::I->pfBeat->bestRateCountGE, 3);
 }
 
-// The hub's account step: nothing below two finished plays; a sign-up is told before the name dialog
-// and the name reaches the hub after the login; a later start shows the name without a dialog.
-TEST_F(PFUserTest, TheHubStartsTheAccountFromTwoPlaysAndShowsTheName) {
-    int signUps = 0;
-    std::vector<std::string> shown;
-    EJSaveData::SetInt(SaveKey::exp, 1);
-    EXPECT_FALSE(HubAccount::Start([&] { ++signUps; }, [&](const std::string& name) { shown.push_back(name); }));
-    EXPECT_EQ(PFUser::I, nullptr);
-
-    EJSaveData::SetInt(SaveKey::exp, 2);
-    EXPECT_TRUE(HubAccount::Start([&] { ++signUps; }, [&](const std::string& name) { shown.push_back(name); }));
-    EXPECT_EQ(signUps, 1);
+// What the hub reaches: a sign-up is told at once (the hub then opens its ZaviRizi tab) and the name
+// reaches the hub after the login; a later start in the run logs in at once; the hot beats come
+// as the items' videos, newest first.
+TEST_F(PFUserTest, TheHubCreatesTheAccountShowsTheNameAndListsHotBeats) {
+    EXPECT_FALSE(HubCommunity::AccountExists());
+    int logins = 0;
+    EXPECT_TRUE(HubCommunity::CreateAccount([&] { ++logins; }));
+    EXPECT_TRUE(HubCommunity::AccountExists());
+    EXPECT_FALSE(HubCommunity::AccountLoggedIn());
     app.RunFrames(1);
     driver.TypeInto("inputField", "Rina");
     driver.Click("buttonOK");
-    ASSERT_TRUE(RunUntil([&] { return !shown.empty(); }));
-    EXPECT_EQ(shown, std::vector<std::string>{"Rina"});
+    ASSERT_TRUE(RunUntil([&] { return logins == 1; }));
+    EXPECT_TRUE(HubCommunity::AccountLoggedIn());
+    EXPECT_EQ(HubCommunity::PlayerName(), "Rina");
+    EXPECT_FALSE(HubCommunity::CreateAccount([&] { ++logins; }));
+    EXPECT_EQ(logins, 2);
 
-    // The hub loaded again in the same run: the name at once.
-    EXPECT_FALSE(HubAccount::Start([&] { ++signUps; }, [&](const std::string& name) { shown.push_back(name); }));
-    EXPECT_EQ(shown, (std::vector<std::string>{"Rina", "Rina"}));
-    EXPECT_EQ(signUps, 1);
+    Player a = OtherPlayer("a"), b = OtherPlayer("b");
+    PublishAs(a, "v1", 0.5);
+    PublishAs(b, "v2", 0.5);
+    std::optional<std::vector<VideoConfig>> hot;
+    HubCommunity::SearchHotBeats([&](std::vector<VideoConfig> videos) { hot = std::move(videos); });
+    ASSERT_TRUE(RunUntil([&] { return hot.has_value(); }));
+    ASSERT_EQ(hot->size(), 2u);
+    EXPECT_EQ((*hot)[0].vid, "v2");
+    EXPECT_EQ((*hot)[1].vid, "v1");
+    EXPECT_EQ((*hot)[1].title, "video v1");
+    EXPECT_EQ((*hot)[1].sec, 100);
 }
 
 }  // namespace
