@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/DataFile.h"
+#include "game/persistence/EJSaveData.h"
+#include "game/persistence/VideoNotesData.h"
 #include "tests/support/CatalogTestServer.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/KorvaneCommand.h"
@@ -63,6 +65,33 @@ TEST_F(CatalogCommandsTest, UploadFromOneInstallListAndDownloadFromAnother) {
     const std::string out = installB.str() + "/copy.txt";
     ASSERT_EQ(KorvaneCommand::Run(installB, "download " + id + " --out " + out).exitCode, 0);
     EXPECT_EQ(engine::DataFile::ReadAll(out).value_or(""), sheet);
+}
+
+TEST_F(CatalogCommandsTest, TheSheetUnderEditIsUploadedOnlyForItsVideoAndRemovedAfterwards) {
+    // An install of this process's own data folder, with a beat sheet under edit.
+    EJSaveData::ResetForTests();
+    PointAtServer(app.dataDir());
+    VideoNotesData edit;
+    edit.vid = "vidE";
+    edit.title = "Song E";
+    edit.sec = 180;
+    edit.csvNotes = sheet;
+    ASSERT_TRUE(edit.SaveEdit());
+    EJSaveData::ResetForTests();  // the folder is the command's now
+
+    const auto wrong = KorvaneCommand::Run(app.dataDir(), "upload vidOther --title T --name Eda");
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_NE(wrong.err.find("of the video vidE, not vidOther"), std::string::npos) << wrong.err;
+    const auto uploaded = KorvaneCommand::Run(app.dataDir(), "upload vidE --title 'Edit Beat' --name Eda");
+    ASSERT_EQ(uploaded.exitCode, 0) << uploaded.err;
+    EXPECT_FALSE(VideoNotesData::IsThereEditData());
+    EJSaveData::ResetForTests();
+
+    const auto beats = nlohmann::json::parse(KorvaneCommand::Run(installB, "beats vidE --name Bob").out);
+    ASSERT_EQ(beats.size(), 1u);
+    EXPECT_EQ(beats[0]["title"], "Edit Beat");
+    EXPECT_EQ(beats[0]["creator"], "Eda");
+    EXPECT_EQ(KorvaneCommand::Run(installB, "download " + beats[0]["id"].get<std::string>()).out, sheet);
 }
 
 TEST_F(CatalogCommandsTest, EachCommandFailsWithTheErrorHeadWhenTheServerIsDown) {
