@@ -1,5 +1,8 @@
 #include "game/scenes/Scenes.h"
 
+#include <functional>
+#include <memory>
+
 #include "engine/ui/Layouts.h"
 #include "game/community/BeatNode.h"
 #include "game/community/FindUGCPanel.h"
@@ -7,7 +10,9 @@
 #include "game/community/RatingResultServices.h"
 #include "game/community/ResultRatingPanel.h"
 #include "game/community/UploadPanel.h"
+#include "game/editor/UploadPanelService.h"
 #include "game/playfield/GuideTap.h"
+#include "game/scenes/EditSceneBuilder.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
 #include "game/scenes/PlaySceneBuilder.h"
 #include "game/scenes/TitleSceneBuilder.h"
@@ -29,10 +34,20 @@
 #include "game/session/LoadingPanel.h"
 #include "game/session/PausePanel.h"
 #include "game/session/ResultPanel.h"
+#include "game/session/UIExButtonState.h"
 
 namespace korvane {
 
 namespace {
+
+// The create panel's Upload opens the community upload dialog, which closes the create panel once
+// the beat is up (the dialog has no cancel callback: cancelling leaves the create panel open).
+class UploadDialogService : public UploadPanelService {
+public:
+    void OpenUploadPanel(std::function<void()> onUploaded) override {
+        UploadPanel::Create(std::move(onUploaded), nullptr);
+    }
+};
 
 // The components layouts name on their elements and roots.
 void RegisterLayoutComponents() {
@@ -62,6 +77,7 @@ void RegisterLayoutComponents() {
     FindUGCPanel::Register();
     BeatNode::Register();
     UploadPanel::Register();
+    Layouts::RegisterComponent<UIExButtonState>("UIExButtonState");  // buttons held down: rewind, step skip
 }
 
 }  // namespace
@@ -69,8 +85,10 @@ void RegisterLayoutComponents() {
 void RegisterScenes() {
     RegisterLayoutComponents();
     RatingResultServices::Install();
+    UploadPanelService::Install(std::make_unique<UploadDialogService>());
     GMXPlayfieldBuilder::RegisterTemplates();
     PlaySceneBuilder::Register();
+    EditSceneBuilder::Register();
     TitleSceneBuilder::Register();
     RegisterUIGalleryScene();
 }
