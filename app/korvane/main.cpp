@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/korvane/CatalogCommands.h"
 #include "app/korvane/EditCommand.h"
 #include "app/korvane/GenerateCommand.h"
 #include "app/korvane/Launcher.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     cli.fallthrough();
     int exitCode = 0;
     korvane::app::AddGenerateCommand(cli, options, exitCode);
+    korvane::app::AddCatalogCommands(cli, options, exitCode);
 
     korvane::app::PlayCommand play;
     play.Add(cli);
