@@ -22,6 +22,7 @@
 #include "game/scenes/PlaySceneBuilder.h"
 #include "game/scenes/TitleSceneBuilder.h"
 #include "game/scenes/UIGalleryScene.h"
+#include "game/services/DebugPanel.h"
 #include "game/services/JpEnText.h"
 #include "game/services/JpEnTextSet.h"
 #include "game/services/MessagePanel.h"
@@ -31,6 +32,7 @@
 #include "game/services/SettingsPanel.h"
 #include "game/services/SoundManager.h"
 #include "game/services/TextLocalizer.h"
+#include "game/services/UrlRawImage.h"
 #include "game/services/WaitMaskPanel.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/GameOverPanel.h"
@@ -67,6 +69,8 @@ void RegisterLayoutComponents() {
     SoundManager::Register();
     SettingsPanel::Register();
     RemoteConfigManager::Register();
+    DebugPanel::Register();
+    UrlRawImage::Register();
     // The back key (Escape) presses the pause button, the pause panel's continue and the loading
     // panel's cancel, whichever is on top, Return and Space the panels' main buttons, and none of
     // them while a dialog is open.
