@@ -21,3 +21,5 @@ if(NOT KORVANE_FUZZ)
   find_package(GTest REQUIRED)
   find_package(benchmark REQUIRED)
 endif()
+# The in-app web view of the player's window; without it the search opens in the system browser.
+pkg_check_modules(WEBKIT IMPORTED_TARGET webkit2gtk-4.1)

@@ -4,6 +4,7 @@
 #include "game/playfield/GuideTap.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
 #include "game/scenes/PlaySceneBuilder.h"
+#include "game/scenes/SearchWebSceneBuilder.h"
 #include "game/scenes/UIGalleryScene.h"
 #include "game/services/JpEnText.h"
 #include "game/services/JpEnTextSet.h"
@@ -50,6 +51,7 @@ void RegisterScenes() {
     RegisterLayoutComponents();
     GMXPlayfieldBuilder::RegisterTemplates();
     PlaySceneBuilder::Register();
+    SearchWebSceneBuilder::Register();
     RegisterUIGalleryScene();
 }
 
