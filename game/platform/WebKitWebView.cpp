@@ -211,7 +211,32 @@ std::optional<WebViewRect> WebKitWebView::placedRect() const {
     return r;
 }
 
-#else
+#endif
+
+}  // namespace korvane
+
+#ifdef KORVANE_HAVE_WEBKIT
+// What the sanitizers of a checked build are told once WebKitGTK is linked in: the memory that GTK,
+// WebKit and the libraries under them keep for the whole process (font and D-Bus caches, the
+// JavaScript engine's heap) is no leak of the game's, and the type check's report on WebKit's own
+// shared pointers is false (webkit.ubsan.supp says why). Read when the program starts; unused in a
+// build without sanitizers.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libjavascriptcoregtk-4.1.so\n"
+           "leak:libwebkit2gtk-4.1.so\n"
+           "leak:libdbus-1.so\n"
+           "leak:libgtk-3.so\n"
+           "leak:libgdk-3.so\n"
+           "leak:libglib-2.0.so\n";
+}
+
+extern "C" const char* __ubsan_default_options() { return "suppressions=" KORVANE_WEBKIT_UBSAN_SUPPRESSIONS; }
+#endif
+
+namespace korvane {
+
+#ifndef KORVANE_HAVE_WEBKIT
 
 struct WebKitWebView::Impl {};
 
