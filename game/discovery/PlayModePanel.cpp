@@ -45,7 +45,10 @@ void PlayModePanel::Awake() {
                                                                      {bWebLink, &PlayModePanel::OnWebLink},
                                                                      {bSwitchBeat, &PlayModePanel::OnSwitchBeat},
                                                                      {bReset, &PlayModePanel::OnReset}};
-    for (const auto& [button, action] : actions) button->onClick.AddListener([this, action] { (this->*action)(); });
+    for (const auto& entry : actions) {
+        const auto action = entry.second;
+        entry.first->onClick.AddListener([this, action] { (this->*action)(); });
+    }
 }
 
 void PlayModePanel::Start() {
