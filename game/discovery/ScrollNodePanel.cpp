@@ -1,6 +1,7 @@
 #include "game/discovery/ScrollNodePanel.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "engine/core/Time.h"
@@ -14,6 +15,7 @@
 #include "game/discovery/VideoNode.h"
 #include "game/persistence/BeatFavDis.h"
 #include "game/persistence/HistoryFavorite.h"
+#include "game/persistence/VideoNotesData.h"
 #include "game/platform/RemoteConfigSet.h"
 #include "game/platform/VideoLibrary.h"
 #include "game/services/NetErrorPanel.h"
@@ -30,9 +32,13 @@ void ScrollNodePanel::Awake() {
     tabHot = FindChild<Button>("tabHot");
     tabZaviRizi = FindChild<Button>("tabZaviRizi");
     tabVezaZivi = FindChild<Button>("tabVezaZivi");
+    tabLocal = FindChild<Button>("tabLocal");
+    offlineLine = FindChild<GameObject>("offlineLine");
+    offlineLine->SetActive(false);
     tabHot->onClick.AddListener([this] { OnTabHot(); });
     tabZaviRizi->onClick.AddListener([this] { OnTabZaviRizi(); });
     tabVezaZivi->onClick.AddListener([this] { OnTabVezaZivi(); });
+    tabLocal->onClick.AddListener([this] { OnTabLocal(); });
 }
 
 void ScrollNodePanel::Start() {
@@ -52,19 +58,28 @@ void ScrollNodePanel::Start() {
     } else {
         configReady_ = true;
     }
+    if (!NetErrorPanel::IsOnline()) {
+        // Offline the videos on this computer still play: the hub opens on them.
+        offlineLine->SetActive(true);
+        SetupTabs(Tab::Local, true);
+        ClearList();
+        FillLocal();
+        return;
+    }
     switch (lastTab) {
         case Tab::Hot: hotFill_ = StartCoroutine(FillHot()); break;
         case Tab::ZaviRizi: OnTabZaviRizi(); break;
         case Tab::VezaZivi: OnTabVezaZivi(); break;
+        case Tab::Local: OnTabLocal(); break;
         default: SetupTabs(Tab::Search); break;
     }
 }
 
 bool ScrollNodePanel::ShownAgain(Tab tab) const {
-    return lastTab == tab && engine::Time::timeSinceLevelLoad() - loadedAt_ > refillWindowSec;
+    return shownTab_ == tab && engine::Time::timeSinceLevelLoad() - loadedAt_ > refillWindowSec;
 }
 
-void ScrollNodePanel::SetupTabs(Tab tabId) {
+void ScrollNodePanel::SetupTabs(Tab tabId, bool keepLastTab) {
     scrollRect->StopMovement();
     scrollRect->SetVerticalNormalizedPosition(1);
     const std::pair<Tab, Button*> tabs[] = {
@@ -77,7 +92,8 @@ void ScrollNodePanel::SetupTabs(Tab tabId) {
             label->color = chosen ? Color(1, 1, 1, 1) : Color(0.78f, 0.86f, 1, 1);
     }
     content->SetAnchoredPosition({content->anchoredPosition().x, 0});
-    lastTab = tabId;
+    shownTab_ = tabId;
+    if (!keepLastTab) lastTab = tabId;
 }
 
 void ScrollNodePanel::ClearList() {
@@ -122,6 +138,42 @@ void ScrollNodePanel::OnTabVezaZivi() {
     NetErrorPanel::CheckNet([self] {
         if (self) self->FillVezaZivi();
     });
+}
+
+void ScrollNodePanel::OnTabLocal() {
+    if (ShownAgain(Tab::Local)) return;
+    // No network needed: these videos are on this computer.
+    FillLocal();
+}
+
+void ScrollNodePanel::FillLocal() {
+    if (hotFill_) {
+        StopCoroutine(hotFill_);
+        hotFill_ = {};
+    }
+    SetupTabs(Tab::Local, !NetErrorPanel::IsOnline());
+    ClearList();
+    for (const VideoConfig& vc : LocalVideos()) VideoNode::Create(content, vc, [this] { ShowPlayMode(); });
+}
+
+std::vector<VideoConfig> ScrollNodePanel::LocalVideos() {
+    std::vector<VideoConfig> videos;
+    for (const VideoLibrary::BundledVideo& demo : VideoLibrary::Bundled())
+        videos.push_back({demo.id, demo.title, demo.lengthSec, ""});
+    std::error_code ec;
+    std::vector<std::string> added;
+    for (const auto& entry : std::filesystem::directory_iterator(VideoLibrary::LibraryFolder(), ec)) {
+        const std::string id = entry.path().stem().string();
+        if (!entry.is_regular_file(ec) || !VideoLibrary::IsVideoID(id) || !VideoLibrary::Find(id)) continue;
+        if (std::find(added.begin(), added.end(), id) == added.end()) added.push_back(id);
+    }
+    std::sort(added.begin(), added.end());
+    for (const std::string& id : added) {
+        if (VideoConfigList::FindIndex(id, videos) >= 0) continue;
+        const VideoNotesData record = VideoNotesData::LoadOrNew(id);
+        videos.push_back({id, record.title.empty() ? id : record.title, record.sec, ""});
+    }
+    return videos;
 }
 
 void ScrollNodePanel::UpdateZaviRiziTab() {

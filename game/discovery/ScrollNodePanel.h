@@ -22,11 +22,12 @@ class WaitMaskPanel;
 
 // The hub's list and its tabs (element "ScrollNodePanel" of the hub layout): Hot (the remote
 // recommended videos, with the community's hot beats once there is an account), ZaviRizi (the
-// favourite videos) and VezaZivi (the favourite community beats, only with an account). The shown
-// tab is kept for the run in `lastTab`.
+// favourite videos), VezaZivi (the favourite community beats, only with an account) and Local (the
+// videos on this computer: the bundled demos and the video library, which play offline). The shown
+// tab is kept for the run in `lastTab`; offline the hub opens on Local without changing it.
 class ScrollNodePanel : public LayoutBehaviour {
 public:
-    enum class Tab { Hot = 0, ZaviRizi = 1, VezaZivi = 2, Search = 3, Total = 4 };
+    enum class Tab { Hot = 0, ZaviRizi = 1, VezaZivi = 2, Search = 3, Local = 4, Total = 5 };
     // A tab pressed again is refilled only this soon after the scene loaded.
     static constexpr float refillWindowSec = 0.1f;
     // How long the Hot tab waits for the account's login before it lists the remote list alone.
@@ -40,16 +41,20 @@ public:
     Button* tabHot = nullptr;
     Button* tabZaviRizi = nullptr;
     Button* tabVezaZivi = nullptr;
+    Button* tabLocal = nullptr;
+    GameObject* offlineLine = nullptr;
     ScrollRect* scrollRect = nullptr;
     static inline Tab lastTab = Tab::Hot;
 
     static void Register();
 
     void SetLastTab(Tab tab) { lastTab = tab; }
-    void SetupTabs(Tab tabId);
+    // Marks `tabId` and, unless `keepLastTab`, makes it `lastTab`.
+    void SetupTabs(Tab tabId, bool keepLastTab = false);
     void OnTabHot();
     void OnTabZaviRizi();
     void OnTabVezaZivi();
+    void OnTabLocal();
     void UpdateZaviRiziTab();
     void ShowFavTab();
     // Rows for the first `count` videos of the remote hot list (all of it for a negative count); the
@@ -71,10 +76,14 @@ private:
     Coroutine FillHot();
     void FillZaviRizi();
     void FillVezaZivi();
+    void FillLocal();
+    // The bundled demos, then the library's videos (by their records' titles and lengths).
+    static std::vector<VideoConfig> LocalVideos();
     // The remote hot list for this device's language; none (logged) when missing or unreadable.
     std::vector<VideoConfig> RemoteHotList() const;
 
     float loadedAt_ = 0;
+    Tab shownTab_ = Tab::Total;  // the tab on screen: offline it is Local while lastTab stays
     bool configReady_ = false;
     std::string hotListJson_;
     CoroutineId hotFill_{};

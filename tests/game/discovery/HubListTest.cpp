@@ -1,10 +1,13 @@
 // The hub's list and tabs on the real hub scene, headless, with the thumbnail host on loopback.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
+#include "engine/app/Application.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/KeyCode.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -18,6 +21,8 @@
 #include "game/persistence/HistoryFavorite.h"
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
+#include "game/platform/VideoLibrary.h"
+#include "game/scenes/PlaySceneBuilder.h"
 #include "game/services/Util.h"
 #include "game/services/WaitMaskPanel.h"
 #include "tests/game/discovery/HubSession.h"
@@ -205,6 +210,48 @@ TEST(HubListTest, WithAnAccountHotListsThreePicksThenTheHotBeatsOrTheWholeListWh
         EXPECT_EQ(hub.RowVids(), expected) << logsIn;
         EXPECT_EQ(searches, logsIn ? 1 : 0);
     }
+}
+
+TEST(HubListTest, OfflineTheHubOpensOnTheVideosOfThisComputerAndTheyPlay) {
+    HubSession hub(HotVideos(3));
+    // A video the player added to the library earlier, with its record.
+    const std::string added = Vid("added", 1);
+    std::filesystem::create_directories(VideoLibrary::LibraryFolder());
+    std::filesystem::copy_file(VideoLibrary::Find("korvDemo002")->pictureUrl,
+                               VideoLibrary::LibraryFolder() + "/" + added + ".mp4");
+    VideoNotesData record;
+    record.vid = added;
+    record.title = "My own video";
+    record.sec = 42;
+    ASSERT_TRUE(record.Save());
+    engine::Application::SetReachabilityOverride(0);
+    hub.Open();
+
+    EXPECT_TRUE(hub.Shown("offlineLine"));
+    EXPECT_EQ(hub.RowVids(), (std::vector<std::string>{"korvDemo001", "korvDemo002", added}));
+    EXPECT_EQ(hub.RowTitles()[2], "My own video");
+    EXPECT_EQ(ScrollNodePanel::lastTab, Tab::Hot) << "the player's tab is kept for when the network is back";
+    EXPECT_EQ(hub.site().CountRequests("/vi/"), 0);
+
+    // The online tabs ask for the network; Escape closes the dialog and the list stays.
+    hub.Click("tabHot");
+    ASSERT_TRUE(hub.Shown("NetErrorPanel"));
+    hub.driver().PressKey(engine::KeyCode::Escape);
+    hub.app().RunFrames(2);
+    EXPECT_FALSE(hub.Shown("NetErrorPanel"));
+    EXPECT_EQ(hub.RowVids().size(), 3u);
+
+    // A local row plays without the network.
+    hub.Click("VideoNode");
+    ASSERT_TRUE(hub.Shown("PlayModePanel"));
+    EXPECT_EQ(EJSaveData::GetString(SaveKey::vid), "korvDemo001");
+    EXPECT_FALSE(hub.Shown("bWebLink"));
+    hub.Click("bPlay");
+    hub.Click("bNormal");
+    hub.Click("bAnywhere");
+    EXPECT_FALSE(hub.Shown("NetErrorPanel"));
+    ASSERT_TRUE(
+        hub.RunUntil([] { return engine::SceneManager::activeSceneName() == PlaySceneBuilder::sceneName; }, 10));
 }
 
 }  // namespace
