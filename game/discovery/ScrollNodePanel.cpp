@@ -89,7 +89,7 @@ void ScrollNodePanel::SetupTabs(Tab tabId, bool keepLastTab) {
         if (auto* image = button->GetComponent<Image>())
             image->color = chosen ? Color(0, 0, 0, 1.0f) : Color(0, 0, 1, 0.2f);
         if (auto* label = button->FindChild<Text>("Label"))
-            label->color = chosen ? Color(1, 1, 1, 1) : Color(0.78f, 0.86f, 1, 1);
+            label->color = chosen ? Color(0, 0.784f, 0.941f, 1) : Color(0.62f, 0.7f, 0.9f, 1);
     }
     content->SetAnchoredPosition({content->anchoredPosition().x, 0});
     shownTab_ = tabId;

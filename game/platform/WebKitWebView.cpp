@@ -7,6 +7,8 @@
 
 #ifdef KORVANE_HAVE_WEBKIT
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 #endif
@@ -161,8 +163,27 @@ void WebKitWebView::SetUserAgent(const std::string& userAgent) {
 void WebKitWebView::Show() {
     WebView::Show();
     Place();
-    gtk_window_set_keep_above(GTK_WINDOW(impl_->window), TRUE);
     gtk_widget_show_all(impl_->window);
+    KeepOverGameWindow();
+}
+
+void WebKitWebView::KeepOverGameWindow() {
+    // The window manager keeps a window made transient for the game's over it, and with it when
+    // the player switches to another program; without an X11 game window, the view stays above all.
+    SDL_Window* game = SDL_GL_GetCurrentWindow();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    GdkDisplay* display = gdk_display_get_default();
+    GdkWindow* own = gtk_widget_get_window(impl_->window);
+    if (game && own && display && GDK_IS_X11_DISPLAY(display) && SDL_GetWindowWMInfo(game, &info) &&
+        info.subsystem == SDL_SYSWM_X11) {
+        if (GdkWindow* parent = gdk_x11_window_foreign_new_for_display(display, info.info.x11.window)) {
+            gdk_window_set_transient_for(own, parent);
+            g_object_unref(parent);
+            return;
+        }
+    }
+    gtk_window_set_keep_above(GTK_WINDOW(impl_->window), TRUE);
 }
 
 void WebKitWebView::Hide() {
@@ -252,6 +273,7 @@ void WebKitWebView::EvaluateHtml(OnHtml) {}
 void WebKitWebView::FollowLink(const std::string&, bool) {}
 void WebKitWebView::Pump() {}
 void WebKitWebView::Place() {}
+void WebKitWebView::KeepOverGameWindow() {}
 void WebKitWebView::RunScript(const std::string&) {}
 std::optional<WebViewRect> WebKitWebView::placedRect() const { return std::nullopt; }
 

@@ -37,6 +37,7 @@ public:
 private:
     explicit WebKitWebView(std::shared_ptr<Impl> impl);
     void Place();
+    void KeepOverGameWindow();
 
     std::shared_ptr<Impl> impl_;
 };
