@@ -56,6 +56,8 @@ bool VideoNode::Init(const std::string& vid_, const std::optional<VideoConfig>& 
     vc = vc_;
     actionOnSelected = std::move(onSelected);
     for (Text* text : {title, time, rate, level, beat}) text->text.clear();
+    // A video row has no rating, level or creator: the empty texts leave the layout and drawing.
+    for (Text* text : {rate, level, beat}) text->gameObject()->SetActive(false);
     const bool isNew = !VideoNotesData::Exist(vid);
     vnd = VideoNotesData::LoadOrNew(vid);
     vnd.vid = vid;

@@ -36,6 +36,7 @@ public:
     Image* deco0 = nullptr;
     Image* deco1 = nullptr;
     Image* deco2 = nullptr;
+    // Beat rows only: whoever fills them shows them (they start hidden).
     Text* rate = nullptr;
     Text* level = nullptr;
     Text* beat = nullptr;
