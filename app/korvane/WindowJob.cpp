@@ -13,6 +13,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/Picture.h"
 #include "engine/ui/UiSystem.h"
+#include "game/scenes/TitleSceneBuilder.h"
 
 namespace korvane::app {
 
@@ -58,14 +59,21 @@ void AddWindowOptions(CLI::App& cli, WindowJobOptions& options, GlobalOptions& g
 }
 
 int RunWindow(engine::Runtime& runtime, const WindowJobOptions& options) {
-    if (!options.scene.empty()) {
-        if (!engine::SceneManager::IsRegistered(options.scene)) {
-            std::fprintf(stderr, "korvane: there is no scene named \"%s\" (the scenes are %s)\n", options.scene.c_str(),
-                         SceneList().c_str());
-            return 2;
-        }
-        engine::SceneManager::LoadScene(options.scene);
+    const std::string scene = options.scene.empty() ? std::string(TitleSceneBuilder::sceneName) : options.scene;
+    if (!engine::SceneManager::IsRegistered(scene)) {
+        std::fprintf(stderr, "korvane: there is no scene named \"%s\" (the scenes are %s)\n", scene.c_str(),
+                     SceneList().c_str());
+        return 2;
     }
+    // A window that no display shows cannot be played: say so instead of running for ever unseen.
+    if (runtime.backend().IsHeadless() && options.screenshot.empty()) {
+        std::fprintf(stderr,
+                     "korvane: the game window needs a display and this run has none (--headless was given, or "
+                     "neither DISPLAY nor WAYLAND_DISPLAY is set, or no window could be opened there); korvane play "
+                     "VIDEO --headless plays without one, korvane --help lists the commands\n");
+        return 1;
+    }
+    engine::SceneManager::LoadScene(scene);
     return RunWithFrameStats(runtime, options, [&] {
         return options.screenshot.empty() ? runtime.Run() : TakeScreenshot(runtime, options);
     });

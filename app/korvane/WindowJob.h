@@ -25,7 +25,8 @@ struct WindowJobOptions {
 };
 
 void AddWindowOptions(CLI::App& cli, WindowJobOptions& options, GlobalOptions& global);
-// Loads the scene and runs the window (or takes the screenshot). Returns the exit code.
+// Loads the scene (the title screen when none is named) and runs the window, or takes the
+// screenshot. Returns the exit code: 1 when the run has no window to show it in (headless).
 int RunWindow(engine::Runtime& runtime, const WindowJobOptions& options);
 // Runs `run` (a window run: it returns the exit code) with the --stats file written while it runs;
 // 2 when the file cannot be opened or the run has no window, 1 when a line could not be written.

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir, "Folder for the game's data and preferences")->type_name("DIR");
     korvane::app::WindowJobOptions window;
     korvane::app::AddWindowOptions(cli, window, options);
-    cli.footer("Without a subcommand, --scene or --screenshot korvane prints this help.");
+    cli.footer("Without a subcommand korvane opens the game window on the title screen.");
     // The global options may also come after a subcommand: korvane play VIDEO --headless.
     cli.fallthrough();
     int exitCode = 0;
@@ -38,10 +38,6 @@ int main(int argc, char** argv) {
     try {
         // generate runs inside the parse, in its callback.
         CLI11_PARSE(cli, argc, argv);
-        if (cli.get_subcommands().empty() && window.scene.empty() && window.screenshot.empty()) {
-            std::fputs(cli.help().c_str(), stdout);
-            return 0;
-        }
         if (play.parsed()) {
             // Subcommands run from a terminal or a script: warnings and errors go to stderr in every build.
             engine::Debug::ShowOnConsoleFrom(engine::LogLevel::Warning);

@@ -29,12 +29,13 @@ using engine::SceneManager;
 void SearchWebScene::Load(bool showPlayModePanel, Game::Mode mode) {
     showPanel = mode;
     showPlayMode = showPlayModePanel && ScrollNodePanel::lastTab != ScrollNodePanel::Tab::VezaZivi;
-    if (SceneManager::IsRegistered(sceneName)) {
-        SceneManager::LoadScene(std::string(sceneName));
-        return;
-    }
+    // A run that plays without the hub (`korvane play`) ends its own way.
     if (exitWithoutHub_) {
         exitWithoutHub_(mode);
+        return;
+    }
+    if (SceneManager::IsRegistered(sceneName)) {
+        SceneManager::LoadScene(std::string(sceneName));
         return;
     }
     Application::Quit();

@@ -52,9 +52,10 @@ public:
     static inline HubSeams seams;
 
     // Loads the hub, which reopens the play-mode panel for `mode` when `showPlayModePanel` (not on
-    // the VezaZivi tab).
+    // the VezaZivi tab). A run with an exit handler (`korvane play`) goes there instead; without a
+    // hub scene and a handler the application quits.
     static void Load(bool showPlayModePanel, Game::Mode mode);
-    // Where the exit goes in a run without the hub (`korvane play`).
+    // Where the exit goes in a run without the hub (`korvane play`); null: the hub.
     static void SetExitWithoutHub(std::function<void(Game::Mode)> handler);
     static void Register();
 

@@ -25,6 +25,8 @@ std::optional<int> KeyboardTouches::CellOfKey(KeyCode key) {
 }
 
 bool KeyboardTouches::IsTouchKey(KeyCode key) {
+    // Ctrl+Q and other shortcuts are the window's, not taps.
+    if (Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl)) return false;
     switch (key) {
         case KeyCode::Escape:  // the back key
         case KeyCode::LeftShift:

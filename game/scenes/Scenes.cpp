@@ -5,12 +5,17 @@
 #include "game/scenes/GMXPlayfieldBuilder.h"
 #include "game/scenes/PlaySceneBuilder.h"
 #include "game/scenes/SearchWebSceneBuilder.h"
+#include "game/scenes/TitleSceneBuilder.h"
 #include "game/scenes/UIGalleryScene.h"
 #include "game/services/JpEnText.h"
 #include "game/services/JpEnTextSet.h"
 #include "game/services/MessagePanel.h"
 #include "game/services/NetErrorPanel.h"
+#include "game/services/NoticePanel.h"
+#include "game/services/RemoteConfigManager.h"
+#include "game/services/SettingsPanel.h"
 #include "game/services/SoundManager.h"
+#include "game/services/TextLocalizer.h"
 #include "game/services/WaitMaskPanel.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/GameOverPanel.h"
@@ -26,16 +31,20 @@ namespace {
 
 // The components layouts name on their elements and roots.
 void RegisterLayoutComponents() {
+    TextLocalizer::Register();
     JpEnText::Register();
     JpEnTextSet::Register();
     MessagePanel::Register();
     WaitMaskPanel::Register();
     NetErrorPanel::Register();
+    NoticePanel::Register();
     SoundManager::Register();
+    SettingsPanel::Register();
+    RemoteConfigManager::Register();
     // The back key (Escape) presses the pause button, the pause panel's continue and the loading
-    // panel's cancel, whichever is on top,
-    // and none of them while a dialog is open.
-    Layouts::RegisterComponent<KeyBinder>("KeyBinder");
+    // panel's cancel, whichever is on top, Return and Space the panels' main buttons, and none of
+    // them while a dialog is open.
+    KeyBinder::Register();
     Layouts::RegisterComponent<FeverGauge>("FeverGauge");
     Layouts::RegisterComponent<GuideTap>("GuideTap");
     LoadingPanel::Register();
@@ -52,6 +61,7 @@ void RegisterScenes() {
     GMXPlayfieldBuilder::RegisterTemplates();
     PlaySceneBuilder::Register();
     SearchWebSceneBuilder::Register();
+    TitleSceneBuilder::Register();
     RegisterUIGalleryScene();
 }
 

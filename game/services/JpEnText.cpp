@@ -2,7 +2,7 @@
 
 #include "engine/ui/Layouts.h"
 #include "engine/ui/Text.h"
-#include "game/services/Util.h"
+#include "game/services/TextLocalizer.h"
 
 namespace korvane {
 
@@ -14,7 +14,10 @@ void JpEnText::Register() {
 }
 
 void JpEnText::Awake() {
-    if (auto* text = GetComponent<Text>()) text->text = Util::JpEn(jp, en);
+    auto* text = GetComponent<Text>();
+    if (!text) return;
+    text->text = jp;
+    TextLocalizer::Localize(*text, en);
 }
 
 }  // namespace korvane

@@ -5,8 +5,8 @@
 
 namespace korvane {
 
-// Gives the Text of its element the Japanese or the English wording, by the device's language, when
-// it wakes. Layouts name it with both wordings:
+// Gives the Text of its element the Japanese or the English wording, by the device's language
+// (TextLocalizer), when it wakes. Layouts name it with both wordings side by side:
 //     "components": [ { "type": "JpEnText", "jp": "つづける", "en": "Continue" } ]
 class JpEnText : public Behaviour {
 public:

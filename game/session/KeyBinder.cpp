@@ -1,13 +1,39 @@
 #include "game/session/KeyBinder.h"
 
+#include <stdexcept>
+#include <string>
+
+#include "engine/backends/headless/InputScript.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Layouts.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/services/DialogStack.h"
 
 namespace korvane {
+
+void KeyBinder::Register() {
+    Layouts::RegisterComponent<KeyBinder>("KeyBinder").Configure([](KeyBinder& self, const nlohmann::json& j) {
+        auto keyNamed = [](const std::string& name) {
+            const std::optional<KeyCode> key = InputScript::KeyFromName(name);
+            if (!key) throw std::invalid_argument("KeyBinder: there is no key named \"" + name + "\"");
+            return *key;
+        };
+        if (j.contains("key")) self._bindKey = keyNamed(j.at("key").get<std::string>());
+        for (const std::string& name : j.value("alsoKeys", std::vector<std::string>())) {
+            self._alsoKeys.push_back(keyNamed(name));
+        }
+    });
+}
+
+bool KeyBinder::AnyKeyDown() const {
+    if (Input::GetKeyDown(_bindKey)) return true;
+    for (KeyCode key : _alsoKeys)
+        if (Input::GetKeyDown(key)) return true;
+    return false;
+}
 
 void KeyBinder::Awake() {
     if (!_targetButton) _targetButton = GetComponent<Button>();
@@ -30,7 +56,7 @@ Vector2 KeyBinder::ButtonScreenPoint() const {
 }
 
 void KeyBinder::Update() {
-    if (!_targetButton || !Input::GetKeyDown(_bindKey) || !UiSystem::installed()) return;
+    if (!_targetButton || !AnyKeyDown() || !UiSystem::installed()) return;
     if (DialogStack::IsOpen()) return;  // the newest dialog has the keys
     hits_ = UiSystem::events().RaycastAll(ButtonScreenPoint());
     if (hits_.empty() || !hits_.front().gameObject) return;

@@ -4,6 +4,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutRoot.h"
+#include "game/services/MessagePanel.h"
+#include "game/services/QuitShortcut.h"
+#include "game/services/Util.h"
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/LoadingPanel.h"
@@ -30,9 +33,25 @@ void PlayGameScene::Awake() {
     if (loadingPanel) loadingPanel->Initialize([this] { OnCancelLoading(); });
     if (btnPause) btnPause->onClick.AddListener([this] { OnPause(); });
     pauseRelativePanels = {Ref<Behaviour>(loadingPanel.get()), Ref<Behaviour>(pausePanel.get())};
+    QuitShortcut::Ensure();
+    QuitShortcut::ask = [this] { AskQuit(); };
 }
 
-void PlayGameScene::OnDestroy() { Application::SetScreenMaySleep(true); }
+void PlayGameScene::OnDestroy() {
+    Application::SetScreenMaySleep(true);
+    QuitShortcut::ask = nullptr;
+}
+
+void PlayGameScene::AskQuit() {
+    if (quitQuestion_) {
+        Application::Quit();
+        return;
+    }
+    if (!loadingPanel.alive() && !ResultPanel::I && !GameBehaviour::pause()) OnPause();
+    quitQuestion_ = MessagePanel::CreateYesNo(
+        Util::JpEn("終了", "QUIT"), Util::JpEn("コルヴェインを終了しますか？", "Quit Korvane?"),
+        Util::JpEn("終了する", "Quit"), [] { Application::Quit(); }, Util::JpEn("キャンセル", "Cancel"), nullptr);
+}
 
 void PlayGameScene::OnPause() {
     if (pausePanel) pausePanel->Open([this] { OnResume(); });

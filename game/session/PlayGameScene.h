@@ -13,6 +13,7 @@ class LayoutRoot;
 namespace korvane {
 
 class LoadingPanel;
+class MessagePanel;
 class PausePanel;
 
 // The play scene's own controller: the loading panel, the pause button and panel, and what happens
@@ -42,6 +43,8 @@ public:
     void OnPause();
     void OnResume();
     void OnCancelLoading();
+    // Ctrl+Q during a play: the play pauses and the player is asked; a second Ctrl+Q quits.
+    void AskQuit();
 
     void Awake() override;
     void OnDestroy() override;
@@ -51,6 +54,7 @@ public:
 private:
     void SetBackground(bool background);
 
+    Ref<MessagePanel> quitQuestion_;
     bool _isBackground = false;
     double _inBackgroundTime = 0;  // real seconds since start-up
 };

@@ -8,6 +8,7 @@
 #include "game/persistence/SaveKey.h"
 #include "game/services/AppInfo.h"
 #include "game/services/ReviewManager.h"
+#include "game/services/SocialManager.h"
 #include "game/session/Game.h"
 #include "game/session/PlayGameScene.h"
 #include "game/session/PlayRecord.h"
@@ -173,7 +174,7 @@ std::string ResultPanel::ShareText() const {
 
 void ResultPanel::OnResultShare() {
     frame = 0;
-    ResultScreenServices::I().Share(ShareText());
+    SocialManager::Share(ShareText());
 }
 
 }  // namespace korvane

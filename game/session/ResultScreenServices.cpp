@@ -1,7 +1,5 @@
 #include "game/session/ResultScreenServices.h"
 
-#include "game/services/SocialManager.h"
-
 namespace korvane {
 
 namespace {
@@ -10,8 +8,6 @@ std::unique_ptr<ResultScreenServices>& Installed() {
     return services;
 }
 }  // namespace
-
-void ResultScreenServices::Share(const std::string& text) { SocialManager::Share(text); }
 
 ResultScreenServices& ResultScreenServices::I() { return *Installed(); }
 

@@ -219,12 +219,10 @@ TEST(CommandLineTest, APlayWithoutADisplayAsksForHeadlessAndScreenshotsStillWork
 
 TEST(CommandLineTest, WindowJobsSayWhatTheyCanShow) {
     test::TempDir dir;
-    const auto picture = dir.path() / "nothing.png";
-    const auto nothing =
-        KorvaneCommand::RunWithOffscreenWindow(dir, "--screenshot " + picture.string() + " --frames 2");
-    EXPECT_EQ(nothing.exitCode, 1) << nothing.err;
-    EXPECT_NE(nothing.err.find("nothing to draw"), std::string::npos) << nothing.err;
-    EXPECT_FALSE(std::filesystem::exists(picture)) << "a black picture of no scene";
+    const auto picture = dir.path() / "title.png";
+    const auto title = KorvaneCommand::RunWithOffscreenWindow(dir, "--screenshot " + picture.string() + " --frames 2");
+    EXPECT_EQ(title.exitCode, 0) << title.err;
+    EXPECT_TRUE(std::filesystem::exists(picture)) << "without --scene the window shows the title";
 
     const auto unknown = KorvaneCommand::RunWithOffscreenWindow(dir, "--scene NoSuchScene");
     EXPECT_EQ(unknown.exitCode, 2) << unknown.err;

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 #include "engine/app/Application.h"
 #include "engine/app/BuildSettings.h"
@@ -16,6 +12,7 @@
 #include "game/platform/RemoteConfigService.h"
 #include "game/platform/VideoLibrary.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/LoopbackConfigServer.h"
 #include "tests/support/LoopbackHttp.h"
 
 namespace {
@@ -25,65 +22,7 @@ using korvane::RemoteConfigResponse;
 using korvane::RemoteConfigService;
 using korvane::RemoteConfigSet;
 
-// A remote-configuration server on 127.0.0.1 that counts the requests for "/config". It answers
-// `body` with `status`, or, while silent, holds the request until it speaks or is stopped (or 10 s pass).
-class ConfigServer {
-public:
-    ConfigServer() {
-        server_.Get("/config", [this](const httplib::Request&, httplib::Response& response) {
-            std::unique_lock lock(mutex_);
-            ++requests_;
-            if (silent_) released_.wait_for(lock, std::chrono::seconds(10), [this] { return stopping_ || !silent_; });
-            response.status = status_;
-            response.set_content(body_, "application/json");
-        });
-        port_ = korvane::test::StartOnLoopback(server_, thread_);
-    }
-    ~ConfigServer() { Stop(); }
-
-    void Stop() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-            released_.notify_all();
-        }
-        if (!thread_.joinable()) return;
-        server_.stop();
-        thread_.join();
-    }
-    void Answer(std::string body, int status = 200) {
-        std::lock_guard lock(mutex_);
-        body_ = std::move(body);
-        status_ = status;
-    }
-    void BeSilent() {
-        std::lock_guard lock(mutex_);
-        silent_ = true;
-    }
-    // Answers the requests it holds, and later ones at once.
-    void Speak() {
-        std::lock_guard lock(mutex_);
-        silent_ = false;
-        released_.notify_all();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
-    int requests() {
-        std::lock_guard lock(mutex_);
-        return requests_;
-    }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable released_;
-    std::string body_ = "{}";
-    int status_ = 200;
-    bool silent_ = false;
-    bool stopping_ = false;
-    int requests_ = 0;
-};
+using ConfigServer = korvane::test::LoopbackConfigServer;
 
 // A loopback port that nothing listens on.
 std::string ClosedUrl() {
