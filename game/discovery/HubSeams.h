@@ -35,7 +35,7 @@ struct HubSeams {
     // The create panel of the play-mode panel (Create and resume-edit) and the community-beat finder.
     std::function<void()> openCreatePanel;
     std::function<void()> openFindUGC;
-    // The settings panel (the player's name button).
+    // The settings panel of the player's name button; empty: the common settings panel.
     std::function<void()> openSettings;
     // The remote values "HotEn"/"HotJp" and "webKeyBing": fetched (or cached, or shipped) values,
     // then `onReady`. Default: RemoteConfigService's one fetch of the run.

@@ -16,6 +16,7 @@
 #include "game/persistence/VideoNotesData.h"
 #include "game/platform/VideoLibrary.h"
 #include "game/services/NetErrorPanel.h"
+#include "game/services/SettingsPanel.h"
 #include "game/services/SoundManager.h"
 #include "game/services/Util.h"
 #include "game/session/GameBehaviour.h"
@@ -50,6 +51,7 @@ void SearchWebScene::Register() {
         .Action("OnSearchWeb", static_cast<void (SearchWebScene::*)()>(&SearchWebScene::OnSearchWeb))
         .Action("OnResumeEdit", &SearchWebScene::OnResumeEdit)
         .Action("OnUserName", &SearchWebScene::OnUserName)
+        .Action("OnSettings", &SearchWebScene::OnSettings)
         .Action("OnBack", &SearchWebScene::OnBack)
         .TextAction("OnSearch", static_cast<void (SearchWebScene::*)(const std::string&)>(&SearchWebScene::OnSearch));
 }
@@ -133,7 +135,10 @@ void SearchWebScene::OnResumeEdit() {
 
 void SearchWebScene::OnUserName() {
     if (seams.openSettings) seams.openSettings();
+    else SettingsPanel::Create();
 }
+
+void SearchWebScene::OnSettings() { OnUserName(); }
 
 void SearchWebScene::OnBack() {
     if (SceneManager::IsRegistered(titleScene)) SceneManager::LoadScene(std::string(titleScene));

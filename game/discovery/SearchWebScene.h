@@ -64,7 +64,9 @@ public:
     void ShowPlayMode();
     void ShowPlayModeWithFavTab();
     void OnResumeEdit();
+    // The settings panel (also the hub's own settings button, for a player without an account).
     void OnUserName();
+    void OnSettings();
     void OnBack();
     void OnSearch(const std::string& searchword);
     void OnSearch();

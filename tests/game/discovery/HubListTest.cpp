@@ -133,7 +133,7 @@ TEST(HubListTest, FavouritesListStoredVideosUnderTwentyMinutesAndAShownTabIsNotR
     EXPECT_EQ(hub.hub().scrollNodePanel->Nodes(), before);
 }
 
-TEST(HubListTest, TheHubShowsTheTotalPointsAndReturnsToThePanelUnlessOnTheBeatsTab) {
+TEST(HubListTest, TheHubShowsTheTotalPointsAndSettingsAndReturnsToThePanelUnlessOnTheBeatsTab) {
     struct Case {
         Tab lastTab;
         Game::Mode mode;
@@ -157,6 +157,10 @@ TEST(HubListTest, TheHubShowsTheTotalPointsAndReturnsToThePanelUnlessOnTheBeatsT
     HubSession fresh;
     fresh.Open();
     EXPECT_EQ(fresh.hub().totalPts->text, "Total Pts 0");
+    // Without an account the name button stays hidden; the settings button opens the settings.
+    EXPECT_FALSE(fresh.Shown("bUserName"));
+    fresh.Click("bSettings");
+    EXPECT_TRUE(fresh.Shown("PanelSettings"));
 }
 
 TEST(HubListTest, WithoutAnAccountTheBeatsTabCreateAndFindAreHidden) {
