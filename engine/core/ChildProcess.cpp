@@ -97,8 +97,8 @@ void CloseFd(int& fd) {
 
 // In the child between fork and exec: only async-signal-safe calls. Reports a failure as its errno
 // on `errorFd` (close-on-exec, so a successful exec closes it unwritten).
-[[noreturn]] void BecomeChild(const char* path, char* const argv[], char* const envp[], const char* folder, int outFd,
-                              int errFd, int errorFd, pid_t parent, bool tiedToParent) {
+[[noreturn]] void BecomeChild(const char* path, char* const argv[], char* const envp[], const char* folder, int inFd,
+                              int outFd, int errFd, int errorFd, pid_t parent, bool tiedToParent) {
     auto fail = [&errorFd]() {
         const int code = errno;
         (void)!write(errorFd, &code, sizeof code);
@@ -123,7 +123,8 @@ void CloseFd(int& fd) {
     }
     fcntl(errorFd, F_SETFD, FD_CLOEXEC);
     const int null = open("/dev/null", O_RDWR);
-    if (null < 0 || (null != STDIN_FILENO && dup2(null, STDIN_FILENO) < 0)) fail();
+    if (null < 0) fail();
+    if (inFd >= 0 ? dup2(inFd, STDIN_FILENO) < 0 : (null != STDIN_FILENO && dup2(null, STDIN_FILENO) < 0)) fail();
     if (outFd < 0 && (dup2(null, STDOUT_FILENO) < 0 || dup2(null, STDERR_FILENO) < 0)) fail();
     // Nothing else of the game's reaches the child: not its files, sockets or locks.
     if (close_range(4, UINT_MAX, 0) != 0)
@@ -212,16 +213,17 @@ bool ChildProcess::Start(Options options) {
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    int out[2] = {-1, -1}, err[2] = {-1, -1}, report[2] = {-1, -1};
+    int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1}, report[2] = {-1, -1};
     auto closeAll = [&] {
-        for (int* fds : {out, err, report}) {
+        for (int* fds : {in, out, err, report}) {
             CloseFd(fds[0]);
             CloseFd(fds[1]);
         }
     };
     // A child kept on exit writes nowhere: what it starts may outlive the game and its pipes.
     const bool captured = !options_.keepOnExit;
-    if ((captured && (!MakePipe(out) || !MakePipe(err))) || !MakePipe(report)) {
+    if ((captured && (!MakePipe(out) || !MakePipe(err))) || (captured && options_.inputPipe && !MakePipe(in)) ||
+        !MakePipe(report)) {
         error_ = std::string("cannot make pipes: ") + std::strerror(errno);
         closeAll();
         return false;
@@ -235,10 +237,11 @@ bool ChildProcess::Start(Options options) {
         return false;
     }
     if (child == 0)
-        BecomeChild(path.c_str(), argv.data(), envp.data(), options_.workingFolder.c_str(), out[1], err[1], report[1],
-                    parent, !options_.keepOnExit);
+        BecomeChild(path.c_str(), argv.data(), envp.data(), options_.workingFolder.c_str(), in[0], out[1], err[1],
+                    report[1], parent, !options_.keepOnExit);
     // Both sides set the group, so a kill right after the fork reaches it whichever runs first.
     setpgid(child, child);
+    CloseFd(in[0]);
     CloseFd(out[1]);
     CloseFd(err[1]);
     CloseFd(report[1]);
@@ -256,6 +259,7 @@ bool ChildProcess::Start(Options options) {
         return false;
     }
     pid_ = child;
+    inFd_ = in[1];
     outFd_ = out[0];
     errFd_ = err[0];
     for (int fd : {outFd_, errFd_})
@@ -299,6 +303,7 @@ void ChildProcess::ReadPipes() {
 }
 
 void ChildProcess::ClosePipes() {
+    CloseFd(inFd_);
     CloseFd(outFd_);
     CloseFd(errFd_);
 }
@@ -328,6 +333,7 @@ void ChildProcess::Kill() {
         killing_ = true;
         if (endState_ == State::Finished) endState_ = State::Killed;
         hardKillAt_ = Clock::now() + kTermGrace;
+        CloseFd(inFd_);        // the end of its input, for a child that watches it
         kill(-pid_, SIGTERM);  // our own child's group, by its id
     }
     Reap(false);

@@ -48,6 +48,10 @@ public:
         // Only reaped: never killed (by its time-out, its owner or the game's exit) nor tied to the
         // game's life. Its output goes to /dev/null, since what it starts may outlive the pipes.
         bool keepOnExit = false;
+        // The child's standard input is a pipe the game holds open until the child is killed (or
+        // the game ends in any way), instead of /dev/null: a child that exits at the end of its
+        // input (a server's --watch-stdin) cannot outlive the game.
+        bool inputPipe = false;
     };
 
     ChildProcess() = default;
@@ -112,6 +116,7 @@ private:
     State state_ = State::NotStarted;
     State endState_ = State::Finished;  // what a reaped child counts as: Finished, TimedOut or Killed
     pid_t pid_ = -1;
+    int inFd_ = -1;  // the write end of the child's input pipe
     int outFd_ = -1;
     int errFd_ = -1;
     int exitCode_ = -1;

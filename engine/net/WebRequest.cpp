@@ -110,8 +110,19 @@ WebRequest WebRequest::Get(std::string_view url, WebHeaders headers, std::option
 
 WebRequest WebRequest::Put(std::string_view url, std::string body, WebHeaders headers,
                            std::optional<double> timeoutSeconds, OnDone onDone, const Object* owner) {
+    return WithBody(WebMethod::Put, url, std::move(body), std::move(headers), timeoutSeconds, std::move(onDone), owner);
+}
+
+WebRequest WebRequest::Post(std::string_view url, std::string body, WebHeaders headers,
+                            std::optional<double> timeoutSeconds, OnDone onDone, const Object* owner) {
+    return WithBody(WebMethod::Post, url, std::move(body), std::move(headers), timeoutSeconds, std::move(onDone),
+                    owner);
+}
+
+WebRequest WebRequest::WithBody(WebMethod method, std::string_view url, std::string body, WebHeaders headers,
+                                std::optional<double> timeoutSeconds, OnDone onDone, const Object* owner) {
     WebRequestSpec spec;
-    spec.method = WebMethod::Put;
+    spec.method = method;
     spec.url = url;
     spec.body = std::move(body);
     spec.headers = std::move(headers);
@@ -147,8 +158,9 @@ WebRequest WebRequest::Send(WebRequestSpec spec, OnDone onDone, const Object* ow
     WebTransfer transfer;
     transfer.id = state->id;
     transfer.put = spec.method == WebMethod::Put;
+    transfer.post = spec.method == WebMethod::Post;
     transfer.url = std::move(spec.url);
-    if (transfer.put) transfer.body = std::move(spec.body);
+    if (transfer.put || transfer.post) transfer.body = std::move(spec.body);
     transfer.headers = std::move(spec.headers);
     transfer.timeoutMs = TimeoutMs(spec.limits.timeoutSeconds);
     transfer.maxBodyBytes = spec.limits.maxBodyBytes;

@@ -44,13 +44,13 @@ struct WebRequestLimits {
     int maxRedirects = kDefaultMaxRedirects;
 };
 
-enum class WebMethod { Get, Put, Total };
+enum class WebMethod { Get, Put, Post, Total };
 
 // Everything a request sends and how it is handled.
 struct WebRequestSpec {
     WebMethod method = WebMethod::Get;
     std::string url;
-    std::string body;  // sent with a PUT
+    std::string body;  // sent with a PUT or a POST
     WebHeaders headers;
     WebRequestLimits limits;
     bool decodeTexture = false;  // the body is a PNG or JPEG, delivered as WebResult::texture
@@ -78,6 +78,8 @@ public:
                           const Object* owner = nullptr);
     static WebRequest Put(std::string_view url, std::string body, WebHeaders headers,
                           std::optional<double> timeoutSeconds, OnDone onDone, const Object* owner = nullptr);
+    static WebRequest Post(std::string_view url, std::string body, WebHeaders headers,
+                           std::optional<double> timeoutSeconds, OnDone onDone, const Object* owner = nullptr);
     // GET of a PNG or JPEG: decoded off the main thread, made into `WebResult::texture` on it.
     static WebRequest GetTexture(std::string_view url, OnDone onDone, const Object* owner = nullptr);
     // Any of the above, with limits of its own.
@@ -101,6 +103,8 @@ public:
     struct State;
 
 private:
+    static WebRequest WithBody(WebMethod method, std::string_view url, std::string body, WebHeaders headers,
+                               std::optional<double> timeoutSeconds, OnDone onDone, const Object* owner);
     explicit WebRequest(std::shared_ptr<State> state) : state_(std::move(state)) {}
     std::shared_ptr<State> state_;
 };

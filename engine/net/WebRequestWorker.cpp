@@ -153,6 +153,10 @@ struct WebRequestWorker::Transfer {
             curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Transfer::Read);
             curl_easy_setopt(easy, CURLOPT_READDATA, this);
             curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(request.body.size()));
+        } else if (request.post) {
+            // The body stays where it is (a transfer never moves) until curl is done with it.
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
         }
         return ok && SetHeaders();
     }
@@ -179,14 +183,15 @@ struct WebRequestWorker::Transfer {
                 if (!append(value.empty() ? name + ";" : name + ": " + value)) return false;
                 if (strcasecmp(name.c_str(), "Expect") == 0) callerSetExpect = true;
             }
-        // curl would wait for a "100 Continue" before a PUT's body, a second lost on servers that send none.
-        if (request.put && !callerSetExpect && !append("Expect:")) return false;
+        // curl would wait for a "100 Continue" before a large body, a second lost on servers that send none.
+        if ((request.put || request.post) && !callerSetExpect && !append("Expect:")) return false;
         return curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList) == CURLE_OK;
     }
 
     // After a finished hop: true when the answer was a redirect and the transfer has been set up
     // for the next hop (to be added to the multi handle again). A 303 turns a PUT into a GET
-    // without body; the other redirects keep the method and the body, as curl does for a PUT.
+    // without body, and a 301, 302 or 303 a POST, as browsers and curl do; the other redirects keep
+    // the method and the body.
     bool FollowRedirect() {
         long status = 0;
         char* location = nullptr;
@@ -200,8 +205,9 @@ struct WebRequestWorker::Transfer {
         ++redirectsFollowed;
         const std::string next = location;                        // curl's buffer changes with the next option
         if (OriginOf(next) != origin) sendCallerHeaders = false;  // and stays off for later hops
-        if (status == 303 && request.put) {
+        if ((status == 303 && request.put) || (status <= 303 && request.post)) {
             request.put = false;
+            request.post = false;
             curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
             curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         }

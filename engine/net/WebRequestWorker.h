@@ -20,9 +20,10 @@ namespace engine {
 // thread's objects.
 struct WebTransfer {
     uint64_t id = 0;
-    bool put = false;  // else GET
+    bool put = false;
+    bool post = false;  // neither: GET
     std::string url;
-    std::string body;                                          // sent with a PUT
+    std::string body;                                          // sent with a PUT or a POST
     std::vector<std::pair<std::string, std::string>> headers;  // already checked for line breaks
     std::optional<long> timeoutMs;                             // whole transfer; none: no limit
     size_t maxBodyBytes = 0;

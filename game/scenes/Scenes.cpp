@@ -1,6 +1,7 @@
 #include "game/scenes/Scenes.h"
 
 #include "engine/ui/Layouts.h"
+#include "game/community/InputNamePanel.h"
 #include "game/playfield/GuideTap.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
 #include "game/scenes/PlaySceneBuilder.h"
@@ -38,6 +39,7 @@ void RegisterLayoutComponents() {
     WaitMaskPanel::Register();
     NetErrorPanel::Register();
     NoticePanel::Register();
+    InputNamePanel::Register();
     SoundManager::Register();
     SettingsPanel::Register();
     RemoteConfigManager::Register();

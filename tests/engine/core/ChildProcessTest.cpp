@@ -130,6 +130,24 @@ TEST(ChildProcessTest, TheChildGetsANeutralFolderACleanEnvironmentAndNoneOfTheGa
     EXPECT_EQ(Lines(out.substr(second + 4)), (std::set<std::string>{"0", "1", "2"})) << "only its own three";
 }
 
+// A child that reads its input to the end (a server watching stdin) runs on with an input pipe and
+// sees the end as soon as it is stopped, even when it ignores SIGTERM; without one it sees it at once.
+TEST(ChildProcessTest, AnInputPipeStaysOpenUntilTheChildIsStopped) {
+    HeadlessApp app;
+    ChildProcess plain;
+    ASSERT_TRUE(plain.Start(Shell("cat; echo end-of-input")));
+    ChildProcess::Options piped = Shell("trap '' TERM; echo ready; cat; echo end-of-input");
+    piped.inputPipe = true;
+    ChildProcess watching;
+    ASSERT_TRUE(watching.Start(std::move(piped)));
+    ASSERT_TRUE(RunUntil(app, [&] { return plain.done() && watching.output() == "ready\n"; }));
+    EXPECT_EQ(plain.output(), "end-of-input\n");
+    EXPECT_TRUE(watching.running());
+    watching.Kill();
+    ASSERT_TRUE(RunUntil(app, [&] { return watching.done(); }));
+    EXPECT_EQ(watching.output(), "ready\nend-of-input\n");
+}
+
 TEST(ChildProcessTest, AProgramThatCannotRunFailsAtStartWithItsReason) {
     HeadlessApp app;
     const fs::path notExecutable = app.dataDir().path() / "script";

@@ -46,13 +46,15 @@ public:
         server_.Get("/echo", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("hello", "text/plain");
         });
-        server_.Put("/upload", [this](const httplib::Request& request, httplib::Response& response) {
+        auto store = [this](const httplib::Request& request, httplib::Response& response) {
             {
                 std::lock_guard lock(mutex_);
                 uploaded_ = request.body;  // the body is read after the pre-routing handler
             }
             response.set_content("stored " + std::to_string(request.body.size()), "text/plain");
-        });
+        };
+        server_.Put("/upload", store);
+        server_.Post("/upload", store);
         server_.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
             response.status = 404;
             response.set_content("{\"error\":\"NotFound\"}", "application/json");
@@ -230,6 +232,22 @@ TEST_F(WebRequestTest, GetAndPutSendTheirHeadersAndBodyAndDeliverTheAnswerInALat
         }
     }
     EXPECT_EQ(WebRequest::pendingCount(), 0);
+}
+
+TEST_F(WebRequestTest, APostSendsItsBodyAndHeadersWithoutWaitingForContinue) {
+    // Larger than curl's threshold for "Expect: 100-continue".
+    const std::string body = "{\"Id\":\"" + std::string(2 << 20, 'x') + "\"}";
+    std::optional<WebResult> posted;
+    WebRequest post = WebRequest::Post(server.Url("/upload"), body, {{"Content-Type", "application/json"}}, 15.0,
+                                       [&](const WebResult& r) { posted = r; });
+    ASSERT_TRUE(RunFramesUntil([&] { return posted.has_value(); }));
+    EXPECT_TRUE(posted->succeeded()) << posted->error.value_or("");
+    EXPECT_EQ(posted->body, "stored " + std::to_string(body.size()));
+    EXPECT_EQ(server.uploaded(), body);
+    const SeenRequest seen = server.Seen(0);
+    EXPECT_EQ(seen.method, "POST");
+    EXPECT_EQ(seen.headers.find("Content-Type")->second, "application/json");
+    EXPECT_EQ(seen.headers.count("Expect"), 0u);
 }
 
 TEST_F(WebRequestTest, FailuresCarryAReadableErrorText) {
