@@ -9,10 +9,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layouts.h"
 #include "engine/ui/RectTransform.h"
+#include "game/discovery/SearchWebScene.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/HistoryFavorite.h"
 #include "game/persistence/SaveKey.h"
-#include "game/platform/RemoteConfigService.h"
+#include "game/platform/RemoteConfigSet.h"
 #include "game/platform/VideoLibrary.h"
 #include "game/services/MessagePanel.h"
 #include "game/services/Util.h"
@@ -96,7 +97,12 @@ void SearchWebView::Awake() {
 }
 
 void SearchWebView::Start() {
-    bing = loadMarkers ? loadMarkers() : WebKeyBing::LoadFromRemoteConfig(RemoteConfigService::I().config());
+    // The markers of the run's remote configuration once it has come; the defaults until then.
+    if (!SearchWebScene::seams.remoteConfig) return;
+    Ref<SearchWebView> self(this);
+    SearchWebScene::seams.remoteConfig([self](const RemoteConfigSet& config) {
+        if (self) self->bing = WebKeyBing::LoadFromRemoteConfig(config);
+    });
 }
 
 void SearchWebView::Update() {

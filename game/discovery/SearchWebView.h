@@ -57,8 +57,6 @@ public:
     // Makes the view for this run; tests replace it before the first search. Null means no view can
     // be had: the search opens in the system browser.
     static inline std::function<std::unique_ptr<WebView>()> makeWebView;
-    // Where the markers come from (the remote configuration by default).
-    static inline std::function<WebKeyBing()> loadMarkers;
 
     // "<searchBaseUrl>/videos/search?q=youtube+" and "<searchBaseUrl>/videos/search".
     static std::string SearchURL();

@@ -121,6 +121,21 @@ TEST(HubSearchTest, FollowedLinksAreInterceptedAndOnlyWatchPagesChooseAVideo) {
     }
 }
 
+TEST(HubSearchTest, TheRemoteMarkersScrapeAPageOfAnotherShape) {
+    HubSession hub;
+    hub.remoteConfig = *RemoteConfigSet::Parse(
+        R"({"webKeyBing":{"webKeyListVidTag":"data-video=\"","webKeyListTitleTag":"<h3>","webKeyListTitleEnd":"</h3>",)"
+        R"("webKeyListTimeTag":"<time>","webKeyListTimeEnd":"</time>"}})");
+    hub.site().SetPage("/videos/search",
+                       "<ul><li data-video=\"" + kSong + "\"><h3>New shape</h3><time>2:10</time></li></ul>");
+    hub.Open();
+    Search(hub, "x");
+    const VideoConfig* found = hub.hub().searchWebView->vclCache.Find(kSong);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->title, "New shape");
+    EXPECT_EQ(found->sec, 130);
+}
+
 TEST(HubSearchTest, APageOfAVideoNoLongerAvailableNeverShowsThePlayButton) {
     for (const std::string notice : {"Sorry, this video is no longer available.", "この動画は利用できません"}) {
         HubSession hub;

@@ -31,7 +31,6 @@ void ForgetHubState() {
     SearchWebView::htmlContent.clear();
     SearchWebView::isOnceShown = false;
     SearchWebView::makeWebView = nullptr;
-    SearchWebView::loadMarkers = nullptr;
 }
 
 }  // namespace
