@@ -41,7 +41,7 @@ void ScrollNodePanel::Awake() {
     tabLocal->onClick.AddListener([this] { OnTabLocal(); });
 }
 
-void ScrollNodePanel::Start() {
+void ScrollNodePanel::Open() {
     loadedAt_ = engine::Time::timeSinceLevelLoad();
     const HubSeams& seams = SearchWebScene::seams;
     tabVezaZivi->gameObject()->SetActive(seams.accountExists && seams.accountExists());

@@ -67,8 +67,11 @@ public:
     // The rows now in the list, in order.
     std::vector<VideoNode*> Nodes() const;
 
+    // Shows the tab the hub opens on; the hub calls it when it starts, after the account step that
+    // may choose the tab.
+    void Open();
+
     void Awake() override;
-    void Start() override;
 
 private:
     bool ShownAgain(Tab tab) const;

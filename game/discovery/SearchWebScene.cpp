@@ -91,6 +91,7 @@ void SearchWebScene::Start() {
             ScrollNodePanel::lastTab = ScrollNodePanel::Tab::ZaviRizi;
         }
     }
+    scrollNodePanel->Open();
     if (showPlayMode) ShowPlayMode();
     if (Util::IsNotNullWS(lastKeywordWeb)) inputField->SetText(lastKeywordWeb);
     totalPts->text = "Total Pts " + std::to_string(EJSaveData::GetInt(SaveKey::totalPoints));

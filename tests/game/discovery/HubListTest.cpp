@@ -177,6 +177,28 @@ TEST(HubListTest, WithoutAnAccountTheBeatsTabCreateAndFindAreHidden) {
     }
 }
 
+TEST(HubListTest, ASignUpAfterTheSecondPlayOpensTheFavouritesAndShowsTheNameOnceLoggedIn) {
+    HubSession hub;
+    std::function<void()> login;
+    SearchWebScene::seams.accountExists = [] { return true; };
+    SearchWebScene::seams.createAccount = [&login](std::function<void()> onLogin) {
+        login = std::move(onLogin);
+        return true;
+    };
+    SearchWebScene::seams.playerName = [] { return "Player One"; };
+    EJSaveData::SetInt(SaveKey::exp, SearchWebScene::UnlockUGC);
+    EJSaveData::SetString(SaveKey::vid, "korvDemo001");
+    SearchWebScene::Load(true, Game::Mode::AutoGenerate);
+    hub.Open();
+    EXPECT_FALSE(hub.Shown("PlayModePanel")) << "a new account's name dialog comes first";
+    EXPECT_EQ(ScrollNodePanel::lastTab, Tab::ZaviRizi);
+    EXPECT_FALSE(hub.Shown("bUserName"));
+    ASSERT_TRUE(login);
+    login();
+    EXPECT_TRUE(hub.Shown("bUserName"));
+    EXPECT_EQ(hub.hub().userName->text, "Player One");
+}
+
 TEST(HubListTest, WithAnAccountHotListsThreePicksThenTheHotBeatsOrTheWholeListWhenNoLoginComes) {
     const std::vector<VideoConfig> hot = HotVideos(5);
     const std::vector<VideoConfig> beats = {{hot[0].vid, "Beat of pick 0", 90, ""},
