@@ -40,12 +40,13 @@ public:
     engine::AudioSource* source = nullptr;
     std::mutex mutex;
     std::vector<Point> points;
-    void MixInto(float*, int, double, double) override {
-        if (!source || !source->stream()) return;
+    bool MixInto(float*, int, double, double) override {
+        if (!source || !source->stream()) return false;
         const engine::AudioStreamClock clock = source->stream()->clock();
-        if (clock.wallEnd < -1e299) return;
+        if (clock.wallEnd < -1e299) return false;
         std::lock_guard lock(mutex);
         if (points.empty() || clock.wallEnd != points.back().wall) points.push_back({clock.wallEnd, clock.mediaEnd});
+        return false;
     }
 };
 

@@ -120,12 +120,14 @@ void BM_DecodeAll_FfmpegNull(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAll_FfmpegNull)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Seek to each target and wait for the picture that is on screen at it.
+// Seek to each target and wait for the picture that is on screen at it. Argument 1: the decoder as a
+// real-time player opens it (one decoding thread up to 1080p), 0: as untimed decoding does.
 void BM_SeekToPicture_Korvane(benchmark::State& state) {
     const std::string clip = bench::Clip720(kClipSeconds);
     engine::MediaDecoder::Options options;
     options.url = clip;
     options.decodeAudio = false;
+    options.realTime = state.range(0) != 0;
     engine::MediaDecoder decoder(options);
     while (decoder.state() == engine::MediaDecoder::State::Opening)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -145,7 +147,7 @@ void BM_SeekToPicture_Korvane(benchmark::State& state) {
     }
     state.counters["ms_per_seek"] = total / seeks * 1000.0;
 }
-BENCHMARK(BM_SeekToPicture_Korvane)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeekToPicture_Korvane)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_SeekToPicture_FfmpegExact(benchmark::State& state) {
     const std::string clip = bench::Clip720(kClipSeconds);

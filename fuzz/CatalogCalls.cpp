@@ -32,7 +32,7 @@ World& TheWorld() {
         // One published item with a filled upload, for the calls that name an item.
         const auto urls = w.service->CreateUploadUrls(w.creator, {{"Files", {{{"FileName", "csvbeat.txt"}}}}}, "");
         const std::string upload = urls["UploadUrls"][0]["Id"];
-        w.store->FillUpload(upload, Blob{"sheet", "text/plain"});
+        if (!w.store->FillUpload(upload, Blob{"sheet", "text/plain"})) std::abort();
         const nlohmann::json item = {{"Title", {{"neutral", "t"}}},
                                      {"Contents", {{{"Id", upload}}}},
                                      {"DisplayProperties", {{"vid", "v"}, {"level", 0.5}}}};

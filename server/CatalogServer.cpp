@@ -99,6 +99,8 @@ void CatalogServer::Route() {
     // Many players keep connections open; the default pool of a few threads would make them queue.
     http_.new_task_queue = [] { return new httplib::ThreadPool(64); };
     http_.set_keep_alive_timeout(1);
+    // Replies are small: without this, Nagle's algorithm and delayed ACKs hold each one back ~40 ms.
+    http_.set_tcp_nodelay(true);
     http_.set_read_timeout(10, 0);
     http_.set_write_timeout(10, 0);
     // The largest body anyone may send is a blob; JSON bodies get their own, smaller limit below.
@@ -274,7 +276,9 @@ void CatalogServer::HandlePutBlob(const httplib::Request& request, httplib::Resp
     if (request.body.size() > options_.maxBlobBytes) {
         return BlobError(response, 413, "RequestBodyTooLarge", "The blob is too large.");
     }
-    store_->FillUpload(id, Blob{request.body, SafeContentType(request.get_header_value("Content-Type"))});
+    if (!store_->FillUpload(id, Blob{request.body, SafeContentType(request.get_header_value("Content-Type"))})) {
+        return BlobError(response, 409, "BlobImmutable", "The blob belongs to a published item.");
+    }
     response.status = 201;
     response.set_header("ETag", "\"0x" + crypto::Sha256Hex(request.body).substr(0, 16) + "\"");
     response.set_header("Content-MD5", crypto::Md5Base64(request.body));

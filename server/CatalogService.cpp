@@ -478,13 +478,14 @@ json CatalogService::CreateDraftItem(const Account& caller, const json& request,
         content["Url"] = "/blobs/" + upload->id + "/" + upload->fileName;
         uploadIds.push_back(id);
     }
-    if (existing) {
+    const auto sameDraft = [&](const std::string& id) -> json {
         // A retried CreateDraftItem after a lost reply: the same draft, not a second item.
-        const auto stored = store_.FindItem(*existing);
+        const auto stored = store_.FindItem(id);
         if (!stored) Fail(ApiError::NotFound());
         if (publish && stored->published.is_null()) PublishDraftItem(caller, {{"Id", stored->id}});
         return {{"Item", Present(*stored, stored->draft, baseUrl)}};
-    }
+    };
+    if (existing) return sameDraft(*existing);
     item["Contents"] = contents;
 
     const int64_t now = options_.nowMs();
@@ -499,7 +500,8 @@ json CatalogService::CreateDraftItem(const Account& caller, const json& request,
     item["LastModifiedDate"] = FormatIsoDate(now);
     item["ETag"] = stored.etag;
     stored.draft = item;
-    store_.CreateItem(stored, uploadIds);
+    // Two retries at once: the one that comes second finds the first one's draft.
+    if (const auto raced = store_.CreateItem(stored, uploadIds)) return sameDraft(*raced);
     if (publish) PublishDraftItem(caller, {{"Id", stored.id}});
     return {{"Item", Present(stored, stored.draft, baseUrl)}};
 }

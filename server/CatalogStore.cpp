@@ -41,9 +41,13 @@ CREATE TABLE IF NOT EXISTS items (
     start_ms INTEGER,
     end_ms INTEGER,
     count1 INTEGER NOT NULL DEFAULT 0, count2 INTEGER NOT NULL DEFAULT 0, count3 INTEGER NOT NULL DEFAULT 0,
-    count4 INTEGER NOT NULL DEFAULT 0, count5 INTEGER NOT NULL DEFAULT 0);
-CREATE INDEX IF NOT EXISTS items_searchable_by_vid ON items(searchable, vid);
-CREATE INDEX IF NOT EXISTS items_searchable_by_date ON items(searchable, created_ms);
+    count4 INTEGER NOT NULL DEFAULT 0, count5 INTEGER NOT NULL DEFAULT 0,
+    rating_count INTEGER NOT NULL DEFAULT 0,
+    rating_average REAL);
+CREATE INDEX IF NOT EXISTS items_by_vid_and_date ON items(searchable, vid, created_ms);
+CREATE INDEX IF NOT EXISTS items_by_vid_and_level ON items(searchable, vid, level);
+CREATE INDEX IF NOT EXISTS items_by_vid_and_rating ON items(searchable, vid, rating_average);
+CREATE INDEX IF NOT EXISTS items_by_date ON items(searchable, created_ms);
 CREATE TABLE IF NOT EXISTS uploads (
     id TEXT PRIMARY KEY,
     owner TEXT NOT NULL,
@@ -220,14 +224,18 @@ std::optional<Upload> CatalogStore::FindUpload(const std::string& id) {
                   find.Int(4) != 0, find.OptionalText(5), find.Int(6) != 0};
 }
 
-void CatalogStore::FillUpload(const std::string& id, const Blob& blob) {
+bool CatalogStore::FillUpload(const std::string& id, const Blob& blob) {
     SqliteDatabase::Transaction transaction(db_);
-    db_.Prepare("UPDATE uploads SET bytes = ?1, content_type = ?2 WHERE id = ?3")
+    db_.Prepare(
+           "UPDATE uploads SET bytes = ?1, content_type = ?2 WHERE id = ?3 AND NOT EXISTS "
+           "(SELECT 1 FROM items i WHERE i.id = uploads.item_id AND i.published IS NOT NULL)")
         .BindBlob(1, blob.bytes)
         .Bind(2, blob.contentType)
         .Bind(3, id)
         .Run();
+    const bool filled = db_.Changes() == 1;
     transaction.Commit();
+    return filled;
 }
 
 std::optional<Blob> CatalogStore::ReadBlob(const std::string& id) {
@@ -238,8 +246,13 @@ std::optional<Blob> CatalogStore::ReadBlob(const std::string& id) {
     return Blob{find.Text(0), find.Text(1)};
 }
 
-void CatalogStore::CreateItem(const StoredItem& item, const std::vector<std::string>& uploadIds) {
+std::optional<std::string> CatalogStore::CreateItem(const StoredItem& item, const std::vector<std::string>& uploadIds) {
     SqliteDatabase::Transaction transaction(db_);
+    for (const auto& upload : uploadIds) {
+        auto tied = db_.Prepare("SELECT item_id FROM uploads WHERE id = ?1 AND item_id IS NOT NULL");
+        tied.Bind(1, upload);
+        if (tied.Step()) return tied.Text(0);
+    }
     db_.Prepare("INSERT INTO items (id, creator, draft, etag, created_ms, modified_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
         .Bind(1, item.id)
         .Bind(2, item.creator)
@@ -252,6 +265,7 @@ void CatalogStore::CreateItem(const StoredItem& item, const std::vector<std::str
         db_.Prepare("UPDATE uploads SET item_id = ?1 WHERE id = ?2").Bind(1, item.id).Bind(2, upload).Run();
     }
     transaction.Commit();
+    return std::nullopt;
 }
 
 StoredItem CatalogStore::ReadItem(SqliteStatement& row) {
@@ -388,6 +402,14 @@ void CatalogStore::PutReview(const std::string& itemId, const std::string& revie
         .Run();
     db_.Prepare(std::string("UPDATE items SET ") + kCountColumns[review.rating - 1] + " = " +
                 kCountColumns[review.rating - 1] + " + 1 WHERE id = ?1")
+        .Bind(1, itemId)
+        .Run();
+    // The totals searches filter and sort on, kept beside the counts (an unrated item has no average).
+    db_.Prepare(
+           "UPDATE items SET rating_count = count1 + count2 + count3 + count4 + count5, "
+           "rating_average = CASE WHEN count1 + count2 + count3 + count4 + count5 > 0 THEN "
+           "(count1 + 2 * count2 + 3 * count3 + 4 * count4 + 5 * count5) * 1.0 / "
+           "(count1 + count2 + count3 + count4 + count5) END WHERE id = ?1")
         .Bind(1, itemId)
         .Run();
     transaction.Commit();

@@ -94,11 +94,13 @@ public:
 
     void CreateUpload(const Upload& upload);
     std::optional<Upload> FindUpload(const std::string& id);
-    void FillUpload(const std::string& id, const Blob& blob);
+    // False when the upload's item was published meanwhile: a published blob stays as it was.
+    [[nodiscard]] bool FillUpload(const std::string& id, const Blob& blob);
     std::optional<Blob> ReadBlob(const std::string& id);
 
-    // A new draft; its contents' uploads are tied to it in the same transaction.
-    void CreateItem(const StoredItem& item, const std::vector<std::string>& uploadIds);
+    // A new draft; its contents' uploads are tied to it in the same transaction. When one of them is
+    // tied to an item already (a retried call), nothing is written and that item's id is returned.
+    std::optional<std::string> CreateItem(const StoredItem& item, const std::vector<std::string>& uploadIds);
     std::optional<StoredItem> FindItem(const std::string& id);
     // Replaces the published copy with `published`, sets the status and marks the item's uploads published.
     void PublishItem(const std::string& id, const nlohmann::json& published, const std::string& status,

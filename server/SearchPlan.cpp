@@ -19,18 +19,13 @@ std::optional<Column> ColumnOf(const std::vector<std::string>& path) {
     return std::nullopt;
 }
 
-constexpr const char* kRatingCount = "(count1 + count2 + count3 + count4 + count5)";
-
-// The column expressions: an unrated item has no average (NULL), as in the items' JSON.
+// The columns; the rating's are kept up to date with each review (an unrated item has no average).
 const char* Expression(Column column) {
     switch (column) {
         case Column::Level: return "level";
         case Column::Created: return "created_ms";
-        case Column::RatingCount: return kRatingCount;
-        case Column::RatingAverage:
-            return "(CASE WHEN count1 + count2 + count3 + count4 + count5 > 0 THEN "
-                   "(count1 + 2 * count2 + 3 * count3 + 4 * count4 + 5 * count5) * 1.0 / "
-                   "(count1 + count2 + count3 + count4 + count5) END)";
+        case Column::RatingCount: return "rating_count";
+        case Column::RatingAverage: return "rating_average";
         case Column::Id: return "id";
     }
     return "id";

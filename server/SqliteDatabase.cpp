@@ -1,14 +1,23 @@
 #include "server/SqliteDatabase.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 namespace korvane::server {
 
 SqliteDatabase::SqliteDatabase(const std::string& path) {
+    std::error_code error;
+    const bool existed = std::filesystem::exists(path, error);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         throw SqliteError("cannot open the database " + path + ": " + reason);
     }
+    // The file holds the secret that signs upload addresses: readable by its owner only (SQLite gives
+    // its WAL and shared-memory files the same permissions).
+    if (!existed) chmod(path.c_str(), S_IRUSR | S_IWUSR);
     sqlite3_busy_timeout(db_, 5000);
     try {
         // WAL lets readers of other processes (a backup, an inspection) run beside the server.

@@ -27,6 +27,8 @@ public:
     // Runs fixed SQL (schema, pragmas); never text built from a request.
     void Execute(std::string_view sql);
     SqliteStatement Prepare(std::string_view sql) { return SqliteStatement(db_, sql); }
+    // Rows the last INSERT, UPDATE or DELETE changed.
+    int64_t Changes() const { return sqlite3_changes64(db_); }
     std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock(mutex_); }
 
     // BEGIN IMMEDIATE on construction, ROLLBACK on destruction unless Commit was called.

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
+#include "app/korvane/VideoChoice.h"
 #include "engine/app/Application.h"
 #include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/core/DataFile.h"
@@ -12,14 +12,12 @@
 #include "game/discovery/SearchWebScene.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
-#include "game/platform/VideoLibrary.h"
 #include "game/scenes/PlaySceneBuilder.h"
 #include "game/session/Game.h"
 #include "game/session/PlayPilot.h"
 #include "game/session/PlayReport.h"
 #include "game/session/PlaySetup.h"
 #include "game/session/ResultPanel.h"
-#include "game/video/YoutubeUrl.h"
 
 namespace korvane::app {
 
@@ -34,21 +32,6 @@ constexpr size_t kMaxInputBytes = 16 * 1024 * 1024;
 const char* const kLevelNames = "funny, plain, hard or crazy (also easy and normal, or 0 to 3)";
 
 void Fail(const std::string& message) { std::fprintf(stderr, "korvane play: %s\n", message.c_str()); }
-
-// The video id of VIDEO, copying a local file into the library; none with a message on stderr.
-std::optional<std::string> ResolveVideo(const std::string& video) {
-    if (VideoLibrary::IsVideoID(video)) return video;
-    if (auto id = YoutubeUrl::GetVideoID(video); id && VideoLibrary::IsVideoID(*id)) return id;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(video, ec)) {
-        std::string error;
-        if (auto id = VideoLibrary::AddFile(video, &error)) return id;
-        Fail(error);
-        return std::nullopt;
-    }
-    Fail(video + " is neither a video id, a watch address nor a file");
-    return std::nullopt;
-}
 
 // The shown names (funny, plain, hard, crazy), the names the result uses (easy, normal), or 0 to 3.
 std::optional<Game::Level> ParseLevel(std::string text) {
@@ -71,20 +54,6 @@ std::optional<std::string> ReadOptionFile(const char* option, const std::string&
     auto text = engine::DataFile::ReadAtMost(path, maxBytes, &error);
     if (!text) Fail(std::string(option) + " takes " + limitText + ": " + error);
     return text;
-}
-
-// The selection a play started from level selection leaves, with the title and length of a bundled video.
-PlaySelection SelectionOf(const std::string& vid, Game::Level level, bool direct) {
-    PlaySelection selection;
-    selection.vid = vid;
-    selection.level = level;
-    selection.directTap = direct;
-    for (const VideoLibrary::BundledVideo& bundled : VideoLibrary::Bundled())
-        if (bundled.id == vid) {
-            selection.title = bundled.title;
-            selection.sec = bundled.lengthSec;
-        }
-    return selection;
 }
 
 int ExitCodeOf(PlayPilot::Ending ending) {
@@ -166,7 +135,7 @@ int PlayCommand::Run(const GlobalOptions& options, const WindowJobOptions& windo
             return 2;
         }
     }
-    const auto vid = ResolveVideo(video_);
+    const auto vid = ResolveVideo(video_, "play");
     if (!vid) return 2;
     PlaySelection selection = SelectionOf(*vid, *level, direct_);
     selection.replacementSheet = sheetText;

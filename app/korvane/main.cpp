@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/korvane/EditCommand.h"
 #include "app/korvane/GenerateCommand.h"
 #include "app/korvane/Launcher.h"
 #include "app/korvane/PlayCommand.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
 
     korvane::app::PlayCommand play;
     play.Add(cli);
+    korvane::app::EditCommand edit;
+    edit.Add(cli);
 
     try {
         // generate runs inside the parse, in its callback.
@@ -42,6 +45,10 @@ int main(int argc, char** argv) {
             // Subcommands run from a terminal or a script: warnings and errors go to stderr in every build.
             engine::Debug::ShowOnConsoleFrom(engine::LogLevel::Warning);
             return play.Run(options, window);
+        }
+        if (edit.parsed()) {
+            engine::Debug::ShowOnConsoleFrom(engine::LogLevel::Warning);
+            return edit.Run(options, window);
         }
         if (!cli.get_subcommands().empty()) return exitCode;
         auto runtime = korvane::app::StartEngine(options);

@@ -57,31 +57,58 @@ void AudioMixer::Mix(float* out, int frames, double blockStartWall) {
     const size_t count = (size_t)std::max(frames, 0) * kChannels;
     for (auto& buffer : busBuffers_) buffer.assign(count, 0.0f);
     const double wait = drive_ == Drive::Headless ? kHeadlessDecoderWaitSeconds : 0.0;
+    std::array<bool, kBuses> sounding{};
     for (AudioMixerInput* input : inputs_) {
         const int bus = std::clamp(static_cast<int>(input->bus()), 0, kBuses - 1);
-        input->MixInto(busBuffers_[(size_t)bus].data(), frames, blockStartWall, wait);
+        if (input->MixInto(busBuffers_[(size_t)bus].data(), frames, blockStartWall, wait)) sounding[(size_t)bus] = true;
     }
     std::fill_n(out, count, 0.0f);
+    framesMixed_ += (uint64_t)std::max(frames, 0);
+    // Buses that nothing was added to hold silence, and silence stays silence through the volumes.
+    if (std::none_of(sounding.begin(), sounding.end(), [](bool b) { return b; })) {
+        RecordSilence(frames);
+        return;
+    }
     for (int bus = 0; bus < kBuses; ++bus) {
+        if (!sounding[(size_t)bus]) continue;
         const float gain = busVolumes_[(size_t)bus];
         const std::vector<float>& buffer = busBuffers_[(size_t)bus];
         for (size_t i = 0; i < count; ++i) out[i] += gain * buffer[i];
     }
     for (size_t i = 0; i < count; ++i) out[i] = std::clamp(masterVolume_ * out[i], -1.0f, 1.0f);
     RecordOutput(out, frames);
-    framesMixed_ += (uint64_t)frames;
 }
 
+// The history is a ring of kOutputHistoryFrames frames; a block goes in at historyEnd_ in at most
+// two straight copies, and only its newest frames when it is longer than the ring.
 void AudioMixer::RecordOutput(const float* out, int frames) {
     const size_t size = (size_t)kOutputHistoryFrames;
-    // Only the newest frames of a block longer than the history can be kept.
-    const int skip = std::max(0, frames - kOutputHistoryFrames);
-    historyEnd_ = (historyEnd_ + (size_t)skip) % size;
-    for (int f = skip; f < frames; ++f) {
-        history_[historyEnd_ * kChannels] = out[(size_t)f * kChannels];
-        history_[historyEnd_ * kChannels + 1] = out[(size_t)f * kChannels + 1];
-        historyEnd_ = (historyEnd_ + 1) % size;
+    size_t n = std::min((size_t)std::max(frames, 0), size);
+    out += ((size_t)std::max(frames, 0) - n) * kChannels;
+    while (n > 0) {
+        const size_t run = std::min(n, size - historyEnd_);
+        std::copy_n(out, run * kChannels, history_.begin() + (std::ptrdiff_t)(historyEnd_ * kChannels));
+        out += run * kChannels;
+        n -= run;
+        historyEnd_ = (historyEnd_ + run) % size;
     }
+    silentFrames_ = 0;
+}
+
+// Once the whole history is silence, a silent block only moves its end.
+void AudioMixer::RecordSilence(int frames) {
+    const size_t size = (size_t)kOutputHistoryFrames;
+    const size_t n = (size_t)std::max(frames, 0);
+    if (silentFrames_ < size) {
+        for (size_t left = std::min(n, size), at = historyEnd_; left > 0;) {
+            const size_t run = std::min(left, size - at);
+            std::fill_n(history_.begin() + (std::ptrdiff_t)(at * kChannels), run * kChannels, 0.0f);
+            left -= run;
+            at = (at + run) % size;
+        }
+        silentFrames_ = std::min(size, silentFrames_ + n);
+    }
+    historyEnd_ = (historyEnd_ + n) % size;
 }
 
 void AudioMixer::GetOutputData(std::span<float> samples, int channel) const {

@@ -19,8 +19,9 @@ public:
     virtual ~AudioMixerInput() = default;
     // Adds `frames` stereo frames to `out`. The block is heard from wall time `blockStartWall`
     // on (on the mixer's clock, see AudioMixer::Now). Stream inputs may wait up to `waitSeconds`
-    // for their decoder (headless only).
-    virtual void MixInto(float* out, int frames, double blockStartWall, double waitSeconds) = 0;
+    // for their decoder (headless only). Returns whether it added anything to `out` (a stopped or
+    // muted input adds nothing, and the mixer then skips its bus).
+    virtual bool MixInto(float* out, int frames, double blockStartWall, double waitSeconds) = 0;
     // The bus `out` belongs to.
     virtual AudioBus bus() const { return AudioBus::Music; }
 };
@@ -88,6 +89,7 @@ private:
 
     AudioMixer() = default;
     void RecordOutput(const float* out, int frames);
+    void RecordSilence(int frames);
 
     mutable std::mutex mutex_;
     std::vector<AudioMixerInput*> inputs_;
@@ -99,7 +101,8 @@ private:
     }();
     std::array<std::vector<float>, kBuses> busBuffers_;
     std::vector<float> history_ = std::vector<float>((size_t)kOutputHistoryFrames * kChannels, 0.0f);
-    size_t historyEnd_ = 0;  // frame index after the newest output frame, modulo the history size
+    size_t historyEnd_ = 0;                       // frame index after the newest output frame, modulo the history size
+    size_t silentFrames_ = kOutputHistoryFrames;  // the newest history frames known to be silence
     std::vector<float> headlessBuffer_;
     double headlessNow_ = 0.0;
     double deviceLatency_ = 0.0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -27,6 +28,10 @@ struct AudioStreamClock {
 //
 // A seek or restart bumps the serial with Reset(); pushes carrying an older serial are refused,
 // which is how a decoder learns that its samples are stale.
+//
+// Each side wakes the other only when it waits and can go on, in batches rather than a chunk per
+// mix: a blocked producer once a quarter of the queue is free, a waiting consumer once half of it is
+// queued (or, after a short wait, once it has enough). Chunk buffers are reused.
 class AudioSampleQueue {
 public:
     static constexpr int kChannels = 2;
@@ -66,6 +71,14 @@ private:
         double secondsPerFrame = 0.0;
     };
 
+    // Enough for a full queue of decoder-sized chunks, so a steady stream allocates none.
+    static constexpr size_t kSpareBuffers = 64;
+    static constexpr std::chrono::milliseconds kBatchWait{20};
+
+    void WaitForFrames(std::unique_lock<std::mutex>& lock, int frames, double waitSeconds);
+    bool ProducerMayGoOn(bool urgent);
+    bool ProducerStuck() const;
+
     const int capacity_;
     mutable std::mutex mutex_;
     std::condition_variable spaceAvailable_;
@@ -75,7 +88,10 @@ private:
     uint64_t serial_ = 0;
     bool ended_ = false;
     bool aborted_ = false;
-    bool producerBlocked_ = false;  // the producer waits for space
+    bool producerBlocked_ = false;           // the producer waits for space
+    int producerWants_ = 0;                  // the frames of the chunk it waits to queue
+    int consumerWants_ = 0;                  // frames a waiting consumer needs; 0 when none waits
+    std::vector<std::vector<float>> spare_;  // buffers of consumed chunks, for the next pushes
     AudioStreamClock clock_;
 };
 

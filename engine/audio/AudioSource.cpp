@@ -23,28 +23,64 @@ public:
     size_t historyEnd = 0;  // frame index after the newest output frame, modulo the history size
     std::vector<float> scratch;
 
-    void MixInto(float* out, int frames, double blockStartWall, double waitSeconds) override {
-        scratch.assign((size_t)frames * 2, 0.0f);
-        if (playing && stream) {
-            stream->Pop(scratch.data(), frames, blockStartWall, AudioMixer::kSampleRate, waitSeconds);
-        } else if (playing && clip) {
-            RenderClip(frames);
+    size_t silentFrames = kOutputHistoryFrames;  // the newest history frames known to be silence
+
+    bool MixInto(float* out, int frames, double blockStartWall, double waitSeconds) override {
+        if (frames <= 0) return false;
+        if (!playing || !(stream || clip)) {
+            RecordSilence(frames);
+            return false;
         }
-        for (size_t i = 0; i < scratch.size(); ++i) scratch[i] *= volume;
-        for (int f = 0; f < frames; ++f) {
-            const size_t slot = (historyEnd + (size_t)f) % (size_t)kOutputHistoryFrames;
-            history[slot * 2] = scratch[(size_t)f * 2];
-            history[slot * 2 + 1] = scratch[(size_t)f * 2 + 1];
+        const size_t count = (size_t)frames * 2;
+        scratch.resize(count);
+        const int produced =
+            stream ? stream->Pop(scratch.data(), frames, blockStartWall, AudioMixer::kSampleRate, waitSeconds)
+                   : RenderClip(frames);
+        std::fill(scratch.begin() + (std::ptrdiff_t)produced * 2, scratch.end(), 0.0f);
+        if (volume != 1.0f)
+            for (float& sample : scratch) sample *= volume;
+        RecordHistory(scratch.data(), frames);
+        if (mute) return false;
+        for (size_t i = 0; i < count; ++i) out[i] += scratch[i];
+        return true;
+    }
+
+    // The history is a ring of kOutputHistoryFrames stereo frames; the newest `frames` of `samples`
+    // go in at historyEnd, in at most two straight copies.
+    void RecordHistory(const float* samples, int frames) {
+        const size_t size = (size_t)kOutputHistoryFrames;
+        size_t n = std::min((size_t)frames, size);
+        samples += ((size_t)frames - n) * 2;
+        while (n > 0) {
+            const size_t run = std::min(n, size - historyEnd);
+            std::copy_n(samples, run * 2, history.begin() + (std::ptrdiff_t)historyEnd * 2);
+            samples += run * 2;
+            n -= run;
+            historyEnd = (historyEnd + run) % size;
         }
-        historyEnd = (historyEnd + (size_t)frames) % (size_t)kOutputHistoryFrames;
-        if (!mute)
-            for (size_t i = 0; i < scratch.size(); ++i) out[i] += scratch[i];
+        silentFrames = 0;
+    }
+
+    // A stopped source's history fills with silence; once all of it is silence only its end moves.
+    void RecordSilence(int frames) {
+        const size_t size = (size_t)kOutputHistoryFrames;
+        if (silentFrames < size) {
+            for (size_t n = std::min((size_t)frames, size), at = historyEnd; n > 0;) {
+                const size_t run = std::min(n, size - at);
+                std::fill_n(history.begin() + (std::ptrdiff_t)at * 2, run * 2, 0.0f);
+                n -= run;
+                at = (at + run) % size;
+            }
+            silentFrames = std::min(size, silentFrames + (size_t)frames);
+        }
+        historyEnd = (historyEnd + (size_t)frames) % size;
     }
 
     AudioBus bus() const override { return outputBus; }
 
-    // Linear interpolation between clip frames, stepping by pitch x clip rate / mixer rate.
-    void RenderClip(int frames) {
+    // Linear interpolation between clip frames, stepping by pitch x clip rate / mixer rate. Returns the
+    // frames rendered: fewer when a clip that does not loop ends.
+    int RenderClip(int frames) {
         auto data = clip->buffer();
         const int channels = clip->channels();
         const long long length = clip->samples();
@@ -54,7 +90,7 @@ public:
                 if (!loop) {
                     playing = false;
                     position = 0.0;
-                    return;
+                    return f;
                 }
                 position = std::fmod(position, (double)length);
             }
@@ -69,6 +105,7 @@ public:
             }
             position += step;
         }
+        return frames;
     }
 };
 
@@ -183,15 +220,19 @@ float AudioSource::time() const {
 }
 
 void AudioSource::GetOutputData(std::span<float> samples, int channel) const {
-    const int c = std::clamp(channel, 0, 1);
-    const size_t count = std::min(samples.size(), (size_t)kOutputHistoryFrames);
-    std::fill(samples.begin(), samples.end(), 0.0f);
-    auto lock = AudioMixer::I().Lock();
+    const size_t c = (size_t)std::clamp(channel, 0, 1);
+    const size_t size = (size_t)kOutputHistoryFrames;
+    const size_t count = std::min(samples.size(), size);
     const size_t skip = samples.size() - count;  // more than the history holds: the oldest are zeros
-    for (size_t i = 0; i < count; ++i) {
-        const size_t frame =
-            (voice_->historyEnd + (size_t)kOutputHistoryFrames - count + i) % (size_t)kOutputHistoryFrames;
-        samples[skip + i] = voice_->history[frame * 2 + (size_t)c];
+    std::fill_n(samples.begin(), skip, 0.0f);
+    auto lock = AudioMixer::I().Lock();
+    const float* history = voice_->history.data();
+    size_t frame = (voice_->historyEnd + size - count) % size;
+    for (size_t i = skip; i < samples.size();) {
+        const size_t run = std::min(samples.size() - i, size - frame);
+        for (size_t k = 0; k < run; ++k) samples[i + k] = history[(frame + k) * 2 + c];
+        i += run;
+        frame = (frame + run) % size;
     }
 }
 

@@ -10,7 +10,7 @@ struct FrameSample {
     long long frame = 0;  // 1 for the first frame the runtime ran
     double startSec = 0;  // when the frame began, in seconds since the runtime started
     double frameMs = 0;   // from its start to the end of the backend's frame end (its pacing included)
-    double cpuMs = 0;     // CPU time the main thread spent in it
+    double cpuMs = 0;     // CPU time the main thread spent in it (0 with the headless backend, not timed)
     bool late = false;    // it took more than one and a half frames of the target frame rate
 };
 

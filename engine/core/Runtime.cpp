@@ -19,6 +19,7 @@ Runtime::Runtime(std::unique_ptr<Backend> backend) : backend_(std::move(backend)
     Input::Reset();
     startRealtime_ = backend_->RealtimeSeconds();
     lastRealtime_ = startRealtime_;
+    headless_ = backend_->IsHeadless();
     backend_->Attach(*this);
 }
 
@@ -44,7 +45,9 @@ double Runtime::RealtimeSinceStartup() { return backend_->RealtimeSeconds() - st
 
 void Runtime::RunFrame() {
     const double frameStart = RealtimeSinceStartup();
-    const double cpuStart = FrameStats::ThreadCpuSeconds();
+    // The CPU clock is a system call: the reading that ended the previous frame starts this one.
+    // Headless frames run on a simulated clock and are not timed (their CPU time stays 0).
+    const double cpuStart = framesRun_ > 0 || headless_ ? lastFrameCpuSec_ : FrameStats::ThreadCpuSeconds();
     backend_->PollEvents(*this);
 
     const double now = backend_->RealtimeSeconds();
@@ -84,7 +87,8 @@ void Runtime::RecordFrame(double startSec, double cpuStartSec) {
     sample.frame = ++framesRun_;
     sample.startSec = startSec;
     sample.frameMs = std::max(0.0, RealtimeSinceStartup() - startSec) * 1000.0;
-    sample.cpuMs = std::max(0.0, FrameStats::ThreadCpuSeconds() - cpuStartSec) * 1000.0;
+    if (!headless_) lastFrameCpuSec_ = FrameStats::ThreadCpuSeconds();
+    sample.cpuMs = std::max(0.0, lastFrameCpuSec_ - cpuStartSec) * 1000.0;
     sample.late = FrameStats::IsLate(sample.frameMs, Application::targetFrameRate());
     frameStats_.Add(sample);
 }

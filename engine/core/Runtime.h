@@ -160,6 +160,8 @@ private:
     std::vector<std::function<void()>> posted_;
     FrameStats frameStats_;
     long long framesRun_ = 0;
+    double lastFrameCpuSec_ = 0;  // the main thread's CPU clock at the end of the last frame
+    bool headless_ = false;
     double startRealtime_ = 0;
     double lastRealtime_ = 0;
     bool firstFrame_ = true;

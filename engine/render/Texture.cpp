@@ -29,6 +29,16 @@ void Texture::SetPixels(const uint8_t* rgba, int width, int height) {
     ++version_;
 }
 
+bool Texture::SwapPixels(std::vector<uint8_t>& rgba, int width, int height) {
+    if (width < 0 || height < 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return false;
+    width_ = width;
+    height_ = height;
+    pixels_.swap(rgba);
+    ++version_;
+    return true;
+}
+
 void Texture::SetPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];

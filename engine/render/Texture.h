@@ -23,6 +23,10 @@ public:
     int height() const { return height_; }
     // Copies `width * height * 4` bytes; resizes the texture when the size differs.
     void SetPixels(const uint8_t* rgba, int width, int height);
+    // Takes `rgba` (`width * height * 4` bytes) as its pixels without copying, and leaves the previous
+    // pixels in `rgba` for the caller to reuse (a video player's next picture); false, with nothing
+    // changed, when the size does not match.
+    bool SwapPixels(std::vector<uint8_t>& rgba, int width, int height);
     void SetPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     std::span<const uint8_t> pixels() const { return pixels_; }
     std::span<uint8_t> mutablePixels() { return pixels_; }

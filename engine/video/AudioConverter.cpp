@@ -21,21 +21,24 @@ std::string TempoChain(double tempo) {
     return chain + last;
 }
 
-std::string LayoutText(const AVChannelLayout& layout) {
-    char text[128] = {0};
-    av_channel_layout_describe(&layout, text, sizeof text);
-    return text;
-}
-
 }  // namespace
 
-AudioConverter::AudioConverter() : graphIn_(av_frame_alloc()), graphOut_(av_frame_alloc()) {}
+AudioConverter::AudioConverter()
+    : inLayout_(new AVChannelLayout{}), graphIn_(av_frame_alloc()), graphOut_(av_frame_alloc()) {}
 
 AudioConverter::~AudioConverter() {
     FreeTempoGraph();
     swr_free(&swr_);
     av_frame_free(&graphIn_);
     av_frame_free(&graphOut_);
+    av_channel_layout_uninit(inLayout_);
+    delete inLayout_;
+}
+
+// The input changed its rate, sample format or channel layout since the resampler was set up.
+bool AudioConverter::InputChanged(const AVFrame* frame) const {
+    return frame->sample_rate != inRate_ || frame->format != inFormat_ ||
+           av_channel_layout_compare(&frame->ch_layout, inLayout_) != 0;
 }
 
 void AudioConverter::Reset(double tempo, double trimBefore) {
@@ -48,15 +51,33 @@ void AudioConverter::Reset(double tempo, double trimBefore) {
     nextInput_ = NAN;
 }
 
+// The gain a mono input gets on each side of stereo, and whether it is applied after the
+// resampling: what the resampler itself would do when asked for stereo (its rematrix runs before
+// the resampling unless the rate goes up a lot). 0 when the two sides would differ.
+AudioConverter::MonoUpmix AudioConverter::MonoToStereo(const AVChannelLayout& input, int inputRate) {
+    const AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    double matrix[2][1] = {{0.0}, {0.0}};
+    // The resampler's defaults for a float output: centre at -3 dB, no normalisation.
+    if (swr_build_matrix2(&input, &stereo, M_SQRT1_2, M_SQRT1_2, 0.0, (double)INT_MAX, 1.0, &matrix[0][0], 1,
+                          AV_MATRIX_ENCODING_NONE, nullptr) < 0 ||
+        (float)matrix[0][0] != (float)matrix[1][0])
+        return {};
+    return {(float)matrix[0][0], 2.0f / 1.0f - 1.0f < (float)kRate / (float)inputRate - 1.0f};
+}
+
 bool AudioConverter::EnsureResampler(const AVFrame* frame) {
-    const std::string layout = LayoutText(frame->ch_layout);
-    if (swr_ && frame->sample_rate == inRate_ && frame->format == inFormat_ && layout == inLayout_) return true;
+    if (swr_ && !InputChanged(frame)) return true;
     swr_free(&swr_);
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     AVChannelLayout input{};
     av_channel_layout_copy(&input, &frame->ch_layout);
     if (input.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&input, input.nb_channels);
-    int ret = swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_FLT, kRate, &input, (AVSampleFormat)frame->format,
+    // A mono float input is resampled as one channel and then copied to both sides, with the gain
+    // the stereo resampler would give it: the same samples for half the resampling.
+    const bool floatInput = frame->format == AV_SAMPLE_FMT_FLT || frame->format == AV_SAMPLE_FMT_FLTP;
+    upmix_ = input.nb_channels == 1 && floatInput ? MonoToStereo(input, frame->sample_rate) : MonoUpmix{};
+    AVChannelLayout* output = upmix_.gain != 0.0f ? &input : &stereo;
+    int ret = swr_alloc_set_opts2(&swr_, output, AV_SAMPLE_FMT_FLT, kRate, &input, (AVSampleFormat)frame->format,
                                   frame->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&input);
     if (ret >= 0) ret = swr_init(swr_);
@@ -67,15 +88,49 @@ bool AudioConverter::EnsureResampler(const AVFrame* frame) {
     }
     inRate_ = frame->sample_rate;
     inFormat_ = frame->format;
-    inLayout_ = layout;
+    av_channel_layout_uninit(inLayout_);
+    av_channel_layout_copy(inLayout_, &frame->ch_layout);
     return true;
+}
+
+// Resamples `count` input frames (nullptr: what the resampler still holds) into stereo in buffer_;
+// returns the frames produced, or -1.
+int AudioConverter::Resample(const uint8_t* const* input, int count) {
+    const int capacity = swr_get_out_samples(swr_, count);
+    if (capacity <= 0) return 0;
+    buffer_.resize((size_t)capacity * 2);
+    if (upmix_.gain == 0.0f) {
+        uint8_t* out = reinterpret_cast<uint8_t*>(buffer_.data());
+        return swr_convert(swr_, &out, capacity, const_cast<const uint8_t**>(input), count);
+    }
+    const float gain = upmix_.gain;
+    const uint8_t* in = nullptr;
+    if (input) {
+        const float* samples = reinterpret_cast<const float*>(input[0]);
+        if (upmix_.afterResampling) {
+            in = input[0];
+        } else {
+            // Before the resampling: the gain on the input, as the stereo resampler's rematrix does it.
+            scaledInput_.resize((size_t)count);
+            float* scaled = scaledInput_.data();
+            for (int i = 0; i < count; ++i) scaled[i] = samples[i] * gain;
+            in = reinterpret_cast<const uint8_t*>(scaled);
+        }
+    }
+    monoOutput_.resize((size_t)capacity);
+    uint8_t* out = reinterpret_cast<uint8_t*>(monoOutput_.data());
+    const int produced = swr_convert(swr_, &out, capacity, input ? &in : nullptr, input ? count : 0);
+    const float* mono = monoOutput_.data();
+    float* stereo = buffer_.data();
+    const float after = upmix_.afterResampling ? gain : 1.0f;  // x * 1 is x exactly
+    for (int i = 0; i < produced; ++i) stereo[2 * i] = stereo[2 * i + 1] = mono[i] * after;
+    return produced;
 }
 
 bool AudioConverter::Convert(const AVFrame* frame, double frameTime, const Sink& sink) {
     if (frame->nb_samples <= 0 || frame->sample_rate <= 0) return true;
     if (std::isnan(frameTime)) frameTime = std::isnan(nextInput_) ? 0.0 : nextInput_;
-    const bool formatChanged = swr_ && (frame->sample_rate != inRate_ || frame->format != inFormat_ ||
-                                        LayoutText(frame->ch_layout) != inLayout_);
+    const bool formatChanged = swr_ && InputChanged(frame);
     if (formatChanged && !DrainResampler(sink)) return false;
     if (!EnsureResampler(frame)) return false;
     if (std::isnan(outMedia_)) {
@@ -85,10 +140,7 @@ bool AudioConverter::Convert(const AVFrame* frame, double frameTime, const Sink&
     }
     nextInput_ = frameTime + (double)frame->nb_samples / frame->sample_rate;
 
-    const int capacity = swr_get_out_samples(swr_, frame->nb_samples);
-    buffer_.resize((size_t)std::max(capacity, 0) * 2);
-    uint8_t* out = reinterpret_cast<uint8_t*>(buffer_.data());
-    const int produced = swr_convert(swr_, &out, capacity, (const uint8_t**)frame->extended_data, frame->nb_samples);
+    const int produced = Resample(frame->extended_data, frame->nb_samples);
     if (produced < 0) {
         error_ = "audio resampling failed";
         return false;
@@ -98,11 +150,7 @@ bool AudioConverter::Convert(const AVFrame* frame, double frameTime, const Sink&
 
 bool AudioConverter::DrainResampler(const Sink& sink) {
     if (!swr_) return true;
-    const int capacity = swr_get_out_samples(swr_, 0);
-    if (capacity <= 0) return true;
-    buffer_.resize((size_t)capacity * 2);
-    uint8_t* out = reinterpret_cast<uint8_t*>(buffer_.data());
-    const int produced = swr_convert(swr_, &out, capacity, nullptr, 0);
+    const int produced = Resample(nullptr, 0);
     return produced <= 0 || Emit(buffer_.data(), produced, sink);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+struct AVChannelLayout;
 struct AVFrame;
 struct AVFilterGraph;
 struct AVFilterContext;
@@ -48,7 +50,14 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    struct MonoUpmix {
+        float gain = 0.0f;  // 0: resample to stereo directly
+        bool afterResampling = false;
+    };
+    static MonoUpmix MonoToStereo(const AVChannelLayout& input, int inputRate);
+    bool InputChanged(const AVFrame* frame) const;
     bool EnsureResampler(const AVFrame* frame);
+    int Resample(const uint8_t* const* input, int count);
     bool Emit(const float* samples, int frames, const Sink& sink);
     bool BuildTempoGraph();
     void FreeTempoGraph();
@@ -59,7 +68,7 @@ private:
     SwrContext* swr_ = nullptr;
     int inRate_ = 0;
     int inFormat_ = -1;
-    std::string inLayout_;
+    AVChannelLayout* inLayout_;  // owned
     AVFilterGraph* graph_ = nullptr;
     AVFilterContext* source_ = nullptr;
     AVFilterContext* sink_ = nullptr;
@@ -72,7 +81,10 @@ private:
     double segmentStart_ = 0;   // media time of the first frame fed to the tempo graph
     long long segmentIn_ = 0;   // frames fed to the tempo graph
     long long segmentOut_ = 0;  // frames it produced
+    MonoUpmix upmix_;
     std::vector<float> buffer_;
+    std::vector<float> scaledInput_;
+    std::vector<float> monoOutput_;
     std::string error_;
 };
 

@@ -21,6 +21,8 @@ constexpr int kEnoughPackets = 25;
 constexpr double kEnoughSeconds = 1.0;
 constexpr int64_t kMaxQueuedBytes = 16 * 1024 * 1024;
 constexpr int kMaxVideoThreads = 4;
+// Real-time pictures up to this size are decoded on one thread (Options::realTime).
+constexpr int64_t kOneThreadMaxPixels = 1920 * 1080;
 // A seek reads from this much before its target when there is sound: decoders such as AAC and
 // Opus need the previous frame to produce the first one right.
 constexpr double kAudioPrerollSeconds = 0.1;
@@ -62,8 +64,11 @@ bool MediaDecoder::ProbeDecodable(const std::string& path, double timeoutSeconds
     options.url = path;
     MediaDecoder decoder(options);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    while (decoder.state() == State::Opening && std::chrono::steady_clock::now() < end)
+    // The first output of either stream answers it; the other stream need not be waited for.
+    auto gaveOutput = [&] { return !decoder.pictures().empty() || decoder.audio()->queuedFrames() > 0; };
+    while (decoder.state() == State::Opening && !gaveOutput() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (gaveOutput()) return true;
     if (decoder.state() == State::Failed) {
         if (reason) *reason = decoder.error();
         return false;
@@ -192,7 +197,11 @@ bool MediaDecoder::Open() {
     // Attached cover pictures are not a video.
     if (videoIndex_ >= 0 && (format_->streams[videoIndex_]->disposition & AV_DISPOSITION_ATTACHED_PIC))
         videoIndex_ = -1;
-    const int threads = std::clamp(UsableCores(), 1, kMaxVideoThreads);
+    int threads = std::clamp(UsableCores(), 1, kMaxVideoThreads);
+    if (videoIndex_ >= 0 && options_.realTime) {
+        const AVCodecParameters* picture = format_->streams[videoIndex_]->codecpar;
+        if ((int64_t)picture->width * picture->height <= kOneThreadMaxPixels) threads = 1;
+    }
     if (videoIndex_ >= 0 && !OpenDecoder(videoIndex_, video_, threads)) return false;
     if (audioIndex_ >= 0 && !OpenDecoder(audioIndex_, audio_, 1)) return false;
     if (videoIndex_ < 0 && audioIndex_ < 0) {
@@ -255,6 +264,14 @@ void MediaDecoder::WakeDemuxerWhenLow(const PacketQueue& queue) {
 
 void MediaDecoder::DemuxLoop() {
     AVPacket* packet = av_packet_alloc();
+    // Packets the decoders are done with, freed and reused here (see PacketQueue::GiveBack).
+    std::vector<AVPacket*> spare;
+    auto takeSpent = [&] {
+        const size_t before = spare.size();
+        videoPackets_.TakeSpent(spare);
+        audioPackets_.TakeSpent(spare);
+        for (size_t i = before; i < spare.size(); ++i) av_packet_unref(spare[i]);
+    };
     uint64_t serial = 0;
     bool ended = false;
     double reached = 0.0;  // media seconds of the latest packet read, for the read error's text
@@ -318,16 +335,22 @@ void MediaDecoder::DemuxLoop() {
         }
         const double duration = (double)packet->duration * av_q2d(format_->streams[packet->stream_index]->time_base);
         if (const double at = StreamSeconds(packet->pts, packet->stream_index); at > reached) reached = at;
-        AVPacket* queued = av_packet_alloc();
+        takeSpent();
+        AVPacket* queued = spare.empty() ? av_packet_alloc() : spare.back();
+        if (!spare.empty()) spare.pop_back();
         av_packet_move_ref(queued, packet);
         queue->PushPacket(queued, serial, duration);
     }
     av_packet_free(&packet);
+    takeSpent();
+    for (AVPacket*& spent : spare) av_packet_free(&spent);
 }
 
 // A decoder took a packet: the demuxer may read on (it waits while every queue has enough).
 void MediaDecoder::WakeDemuxer() {
-    std::lock_guard lock(seekMutex_);
+    // Taking the lock orders this wake-up after the demuxer's check of the queues (no wake-up is
+    // lost); the notification after it lets a demuxer that preempts this thread take the lock at once.
+    { std::lock_guard lock(seekMutex_); }
     seekWake_.notify_all();
 }
 
@@ -349,7 +372,7 @@ void MediaDecoder::VideoLoop() {
             continue;
         }
         if (item.serial != serial) {
-            if (item.packet) av_packet_free(&item.packet);
+            if (item.packet) videoPackets_.GiveBack(item.packet);
             continue;
         }
         if (item.kind == PacketQueue::Kind::End) {
@@ -360,8 +383,14 @@ void MediaDecoder::VideoLoop() {
             UpdateReady();
             continue;
         }
+        // After a seek, a picture that ends before the target is never shown, and one that no other
+        // picture refers to need not be decoded at all: the way to the target is shorter.
+        const double at = StreamSeconds(item.packet->pts, videoIndex_);
+        const double duration = (double)item.packet->duration * av_q2d(format_->streams[videoIndex_]->time_base);
+        video_->skip_frame =
+            !std::isnan(at) && duration > 0.0 && at + duration <= target - 1e-6 ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         avcodec_send_packet(video_, item.packet);  // a damaged packet is skipped; decoding goes on
-        av_packet_free(&item.packet);
+        videoPackets_.GiveBack(item.packet);
         ReceivePictures(serial, target);
     }
 }
@@ -438,7 +467,7 @@ void MediaDecoder::AudioLoop() {
             continue;
         }
         if (item.serial != serial) {
-            if (item.packet) av_packet_free(&item.packet);
+            if (item.packet) audioPackets_.GiveBack(item.packet);
             continue;
         }
         if (item.kind == PacketQueue::Kind::End) {
@@ -451,7 +480,7 @@ void MediaDecoder::AudioLoop() {
             continue;
         }
         avcodec_send_packet(audio_, item.packet);
-        av_packet_free(&item.packet);
+        audioPackets_.GiveBack(item.packet);
         receive();
     }
     av_frame_free(&frame);

@@ -53,6 +53,10 @@ public:
         // for two minutes before it could say so.
         int reconnectDelayMaxSeconds = 4;
         int pictureQueueCapacity = 3;
+        // Played at its own pace (a player with a sound device or a wall clock): pictures up to
+        // 1080p are decoded on one thread, which keeps up many times over and spends about a fifth
+        // less CPU than decoding frames in parallel; a seek's first picture takes longer to come.
+        bool realTime = false;
     };
     enum class State { Opening, Ready, Failed };
 

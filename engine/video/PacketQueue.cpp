@@ -4,10 +4,13 @@
 
 namespace engine {
 
-PacketQueue::~PacketQueue() { Clear(); }
+PacketQueue::~PacketQueue() {
+    Clear();
+    for (AVPacket*& packet : spent_) av_packet_free(&packet);
+}
 
 void PacketQueue::PushPacket(AVPacket* packet, uint64_t serial, double durationSeconds) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (aborted_) {
         av_packet_free(&packet);
         return;
@@ -17,7 +20,10 @@ void PacketQueue::PushPacket(AVPacket* packet, uint64_t serial, double durationS
     ++packets_;
     bytes_ += packet->size;
     duration_ += durationSeconds;
-    available_.notify_one();
+    const bool wake = waiting_;
+    lock.unlock();
+    // After the unlock: a woken decoder that preempts the demuxer finds the lock free.
+    if (wake) available_.notify_one();
 }
 
 void PacketQueue::PushMarker(Kind kind, uint64_t serial, double target, double tempo) {
@@ -29,7 +35,11 @@ void PacketQueue::PushMarker(Kind kind, uint64_t serial, double target, double t
 
 bool PacketQueue::Pop(Item& item) {
     std::unique_lock lock(mutex_);
-    available_.wait(lock, [&] { return aborted_ || !items_.empty(); });
+    if (!aborted_ && items_.empty()) {
+        waiting_ = true;
+        available_.wait(lock, [&] { return aborted_ || !items_.empty(); });
+        waiting_ = false;
+    }
     if (aborted_) return false;
     item = items_.front();
     items_.pop_front();
@@ -51,6 +61,17 @@ void PacketQueue::Clear() {
     packets_ = 0;
     bytes_ = 0;
     duration_ = 0.0;
+}
+
+void PacketQueue::GiveBack(AVPacket* packet) {
+    std::lock_guard lock(mutex_);
+    spent_.push_back(packet);
+}
+
+void PacketQueue::TakeSpent(std::vector<AVPacket*>& out) {
+    std::lock_guard lock(mutex_);
+    out.insert(out.end(), spent_.begin(), spent_.end());
+    spent_.clear();
 }
 
 void PacketQueue::Abort() {

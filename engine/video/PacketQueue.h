@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 struct AVPacket;
 
@@ -35,6 +36,11 @@ public:
     bool Pop(Item& item);
     // Drops every queued item (packets are freed).
     void Clear();
+    // Receiver: hands a packet it is done with back to be freed by the demuxer (TakeSpent), so that
+    // packet memory is allocated and freed on the one thread, as the allocator handles best.
+    void GiveBack(AVPacket* packet);
+    // Demuxer: the packets given back since the last call.
+    void TakeSpent(std::vector<AVPacket*>& out);
     void Abort();
 
     int count() const;
@@ -48,10 +54,12 @@ private:
     std::condition_variable available_;
     std::deque<Item> items_;
     std::deque<double> durations_;
+    std::vector<AVPacket*> spent_;
     int packets_ = 0;
     int64_t bytes_ = 0;
     double duration_ = 0.0;
     bool aborted_ = false;
+    bool waiting_ = false;  // the decoder waits in Pop
 };
 
 }  // namespace engine

@@ -20,6 +20,9 @@ namespace {
 constexpr double kHeadlessWaitSeconds = 10.0;
 // Sound decoded ahead of the mixer: 170 ms at 48 kHz, enough to ride out a busy decoder thread.
 constexpr int kSoundQueueFrames = 8192;
+// Headless the mixer takes sound as fast as the frame loop runs; a deeper queue lets the decoder
+// fill it in longer batches, with fewer thread switches (the samples are the same).
+constexpr int kHeadlessSoundQueueFrames = 4 * kSoundQueueFrames;
 constexpr float kMaxSpeed = 4.0f;
 
 bool Headless() {
@@ -76,13 +79,14 @@ void VideoPlayer::Prepare() {
     options.httpHeaders = httpHeaders;
     options.decodeVideo = !audioOnly;
     options.tempo = speed_ > 0.0f ? speed_ : 1.0;
+    options.realTime = !Headless();
     // Sound is decoded only when something will consume it (the device, or the headless frame
     // hook): unconsumed, it would hold the clock and, through the demuxer, the pictures.
     const bool mixed = Headless() || AudioMixer::I().drive() == AudioMixer::Drive::Device;
     AudioSource* source = audioOutputMode == AudioOutputMode::AudioSource && mixed ? targetAudioSource() : nullptr;
     options.decodeAudio = source != nullptr;
     if (source) {
-        sound_ = std::make_shared<AudioSampleQueue>(kSoundQueueFrames);
+        sound_ = std::make_shared<AudioSampleQueue>(Headless() ? kHeadlessSoundQueueFrames : kSoundQueueFrames);
         options.audio = sound_;
         audioSource_ = source;
         source->Stop();
@@ -279,7 +283,9 @@ void VideoPlayer::ShowDuePicture() {
     // A picture whose time equals the clock's up to rounding is due.
     auto picture = decoder_->pictures().TakeDue(time() + 1e-6, Headless() ? kHeadlessWaitSeconds : 0.0);
     if (!picture) return;
-    texture_->SetPixels(picture->rgba.data(), picture->width, picture->height);
+    // The picture's buffer becomes the texture's; the texture's old one goes back to the decoder.
+    if (!texture_->SwapPixels(picture->rgba, picture->width, picture->height))
+        texture_->SetPixels(picture->rgba.data(), picture->width, picture->height);
     frameTime_ = picture->time;
     lastPictureEnd_ = picture->time + picture->duration;
     decoder_->pictures().Recycle(std::move(picture->rgba));

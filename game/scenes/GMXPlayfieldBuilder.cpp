@@ -117,13 +117,15 @@ void TraceLine(std::string_view name, Transform* parent, float width, Color from
     line->sortingOrder = order;
 }
 
+}  // namespace
+
 // The trace: the note's parts riding on the path, the path as a glowing line that fades into the
 // distance, its soft shadow on the floor and a bright touch guide on the grid plane.
-void RegisterTraceNote() {
-    const std::string name = "GMXNoteTrace";
-    Templates::Register(name, [name](Transform* parent) {
+void GMXPlayfieldBuilder::RegisterTraceTemplate(const std::string& name, std::string_view colorsOf,
+                                                const std::function<void(GameObject*)>& addNote) {
+    Templates::Register(name, [name, colorsName = std::string(colorsOf), addNote](Transform* parent) {
         const PlayGMXSceneData& data = PlayGMXSceneData::Loaded();
-        const Color tint = TintOf(name);
+        const Color tint = TintOf(colorsName);
         GameObject* root = BuildNoteParts(name, parent, tint);
         // The path is blended, not added, so that it reads over a bright video as well as over the dark
         // floor; the guide glows on the grid plane like the cells' highlights.
@@ -145,10 +147,12 @@ void RegisterTraceNote() {
         guideAhead.a = 0.45f;
         TraceLine(GMXNoteTrace::touchGuideName, root->transform(), data.noteSize * 0.6f, Color::white, guideAhead, glow,
                   DrawOrder::cellRing);
-        root->AddComponent<GMXNoteTrace>();
+        addNote(root);
         return root;
     });
 }
+
+namespace {
 
 void RegisterEffects() {
     Templates::Register("EFlash", [](Transform* parent) {
@@ -342,11 +346,11 @@ void GMXPlayfieldBuilder::RegisterTemplates() {
     RegisterNote<GMXNoteFall>("GMXNoteFall");
     RegisterNote<GMXNoteJump>("GMXNoteJump");
     RegisterNote<GMXNoteShift>("GMXNoteShift");
-    RegisterTraceNote();
+    RegisterTraceTemplate("GMXNoteTrace", "GMXNoteTrace", [](GameObject* root) { root->AddComponent<GMXNoteTrace>(); });
     RegisterEffects();
 }
 
-GMXPlayfieldBuilder::Objects GMXPlayfieldBuilder::Build() {
+GMXPlayfieldBuilder::Objects GMXPlayfieldBuilder::Build(const std::function<GMXNotes*(GameObject*)>& addPlayfield) {
     const PlayGMXSceneData& data = PlayGMXSceneData::Loaded();
     // As if loaded in one piece: every object wakes once the controllers know their layouts.
     Runtime::AwakeBatch batch;
@@ -357,7 +361,7 @@ GMXPlayfieldBuilder::Objects GMXPlayfieldBuilder::Build() {
     objects.game = GameObject::Create("Game")->AddComponent<Game>();
 
     GameObject* playfield = GameObject::Create("GMXNotes");
-    objects.gmxNotes = playfield->AddComponent<GMXNotes>();
+    objects.gmxNotes = addPlayfield ? addPlayfield(playfield) : playfield->AddComponent<GMXNotes>();
     objects.evalText = playfield->AddComponent<EvalText>();
     GMXNotes& notes = *objects.gmxNotes;
     notes.crazyGrid = playfield->AddComponent<CrazyGrid>();

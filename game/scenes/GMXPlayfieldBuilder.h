@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "game/playfield/GMXNotes.h"
@@ -42,9 +44,14 @@ public:
     };
 
     // The objects wake together when Build returns, or with the scene when a scene is being built.
-    static Objects Build();
+    // `addPlayfield` adds the playfield component to its object (the recorder instead of the play's).
+    static Objects Build(const std::function<GMXNotes*(GameObject*)>& addPlayfield = nullptr);
     // The note templates (tagged "Note") and the effect templates.
     static void RegisterTemplates();
+    // A trace note's template under `name`, with the colours of the note kind `colorsOf`; `addNote`
+    // adds its component.
+    static void RegisterTraceTemplate(const std::string& name, std::string_view colorsOf,
+                                      const std::function<void(GameObject*)>& addNote);
 };
 
 }  // namespace korvane

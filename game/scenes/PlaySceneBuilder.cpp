@@ -68,30 +68,35 @@ void PlaySceneBuilder::Register() {
 }
 
 void PlaySceneBuilder::Build() {
+    Parts parts = BuildVideoPlayfield(sessionHudLayout, nullptr);
+    GameObject* pauseObject = Layouts::Instantiate("PausePanel", parts.panels);
+    pauseObject->SetActive(false);  // wakes when first opened
+
+    auto* scene = GameObject::Create("PlayGameScene")->AddComponent<PlayGameScene>();
+    scene->hud = parts.hud;
+    scene->loadingPanel = parts.loading;
+    scene->pausePanel = pauseObject->GetComponent<PausePanel>();
+    parts.objects.game->scene = scene;
+}
+
+PlaySceneBuilder::Parts PlaySceneBuilder::BuildVideoPlayfield(
+    std::string_view hudLayout, const std::function<GMXNotes*(GameObject*)>& addPlayfield) {
     // The clock first, so that its Update runs before every reader's in each frame.
     GameObject* tubeObject = GameObject::Create("TubePlayer");
     tubeObject->AddComponent<YoutubePlayer>();
     TubePlayer* tube = tubeObject->AddComponent<TubePlayer>();
 
     // The objects wake together once the scene is built: the controllers bind their layouts' elements then.
-    GMXPlayfieldBuilder::Objects objects = GMXPlayfieldBuilder::Build();
+    GMXPlayfieldBuilder::Objects objects = GMXPlayfieldBuilder::Build(addPlayfield);
     Game* game = objects.game;
     RawImageVideoScreen* screen = BuildVideoScreen(objects.camera);
 
-    auto* hud = Layouts::Instantiate(sessionHudLayout, objects.hud->transform())->GetComponent<LayoutRoot>();
+    auto* hud = Layouts::Instantiate(hudLayout, objects.hud->transform())->GetComponent<LayoutRoot>();
     game->huds.push_back(hud);
 
     GameObject* panels = MakeCanvas("Canvas", panelSortingOrder);  // the dialogs' root too
     game->uiRoot = panels->transform();
     auto* loading = Layouts::Instantiate("LoadingPanel", panels->transform())->GetComponent<LoadingPanel>();
-    GameObject* pauseObject = Layouts::Instantiate("PausePanel", panels->transform());
-    pauseObject->SetActive(false);  // wakes when first opened
-
-    auto* scene = GameObject::Create("PlayGameScene")->AddComponent<PlayGameScene>();
-    scene->hud = hud;
-    scene->loadingPanel = loading;
-    scene->pausePanel = pauseObject->GetComponent<PausePanel>();
-    game->scene = scene;
     PlayGameScene::loadHub = [](bool showPlayModePanel, Game::Mode mode) {
         SearchWebScene::Load(showPlayModePanel, mode);
     };
@@ -128,6 +133,7 @@ void PlaySceneBuilder::Build() {
     };
     tube->rawImageVideoScreen = screen;
     objects.ground->rawImage = screen->GetComponent<RawImage>();
+    return {tube, objects, hud, panels->transform(), loading};
 }
 
 }  // namespace korvane

@@ -1,7 +1,18 @@
 #pragma once
+#include <functional>
 #include <string_view>
 
+#include "game/scenes/GMXPlayfieldBuilder.h"
+
+namespace engine {
+class LayoutRoot;
+class Transform;
+}  // namespace engine
+
 namespace korvane {
+
+class LoadingPanel;
+class TubePlayer;
 
 // The builder of the play scene, "PlayGMXScene": the video clock (and, in a play that generates its
 // sheet, the beat generator, made when the play starts), the video picture behind the 3D scene, the
@@ -18,7 +29,21 @@ public:
     static constexpr int hudSortingOrder = 1;
     static constexpr int panelSortingOrder = 10;
 
+    // The parts every scene over the video and the grid shares: the video clock and picture, the
+    // playfield (GMXPlayfieldBuilder, with `addPlayfield`), the HUD layout `hudLayout` on the HUD
+    // canvas, the panels' canvas with the loading panel, and the clock's seams.
+    struct Parts {
+        TubePlayer* tube = nullptr;
+        GMXPlayfieldBuilder::Objects objects;
+        engine::LayoutRoot* hud = nullptr;
+        engine::Transform* panels = nullptr;
+        LoadingPanel* loading = nullptr;
+    };
+
     static void Register();
+    // The play scene's controller and pause panel go on top of these; the edit scenes put theirs.
+    static Parts BuildVideoPlayfield(std::string_view hudLayout,
+                                     const std::function<GMXNotes*(GameObject*)>& addPlayfield);
 
 private:
     static void Build();

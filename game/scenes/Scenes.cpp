@@ -3,6 +3,7 @@
 #include "engine/ui/Layouts.h"
 #include "game/community/InputNamePanel.h"
 #include "game/playfield/GuideTap.h"
+#include "game/scenes/EditSceneBuilder.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
 #include "game/scenes/PlaySceneBuilder.h"
 #include "game/scenes/SearchWebSceneBuilder.h"
@@ -25,6 +26,7 @@
 #include "game/session/LoadingPanel.h"
 #include "game/session/PausePanel.h"
 #include "game/session/ResultPanel.h"
+#include "game/session/UIExButtonState.h"
 
 namespace korvane {
 
@@ -54,6 +56,7 @@ void RegisterLayoutComponents() {
     GameOverPanel::Register();
     GetReadyPanel::Register();
     ResultPanel::Register();
+    Layouts::RegisterComponent<UIExButtonState>("UIExButtonState");  // buttons held down: rewind, step skip
 }
 
 }  // namespace
@@ -63,6 +66,7 @@ void RegisterScenes() {
     GMXPlayfieldBuilder::RegisterTemplates();
     PlaySceneBuilder::Register();
     SearchWebSceneBuilder::Register();
+    EditSceneBuilder::Register();
     TitleSceneBuilder::Register();
     RegisterUIGalleryScene();
 }

@@ -14,7 +14,7 @@ using korvane::test::Player;
 using nlohmann::json;
 
 TEST(CatalogLoad, PlayersUploadSearchDownloadAndRateAtTheSameTime) {
-    constexpr int kPlayers = 24;
+    constexpr int kPlayers = 50;
     CatalogHarness catalog([](auto& options) {
         options.readLimit = {100, 60};
         options.writeLimit = {10, 30};

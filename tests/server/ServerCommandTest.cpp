@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -19,7 +21,7 @@ namespace {
 
 using korvane::test::TempDir;
 
-// korvane-server started with pipes on stdin and stdout (stderr goes to a file).
+// korvane-server started with pipes on stdin and stdout (stderr is appended to a file).
 class ServerProcess {
 public:
     explicit ServerProcess(const std::vector<std::string>& arguments, const std::string& errFile) {
@@ -29,7 +31,7 @@ public:
         if (pid_ == 0) {
             dup2(in[0], STDIN_FILENO);
             dup2(out[1], STDOUT_FILENO);
-            if (FILE* err = std::fopen(errFile.c_str(), "w")) dup2(fileno(err), STDERR_FILENO);
+            if (FILE* err = std::fopen(errFile.c_str(), "a")) dup2(fileno(err), STDERR_FILENO);
             close(in[1]);
             close(out[0]);
             const std::string program = std::string(KORVANE_BUILD_DIR) + "/app/korvane-server";
@@ -131,6 +133,14 @@ TEST(ServerCommand, AnnouncesAFreePortServesAndExitsWhenStdinCloses) {
         const auto login = Login(firstPort, "install-1");
         ASSERT_TRUE(login["data"]["NewlyCreated"].get<bool>()) << login.dump();
         playFabId = login["data"]["PlayFabId"];
+        // GET /config serves the shipped remote configuration by default.
+        httplib::Client client("127.0.0.1", firstPort);
+        const auto config = client.Get("/config");
+        ASSERT_TRUE(config);
+        std::ifstream shipped(std::string(KORVANE_SOURCE_ASSETS_DIR) + "/remote-config.json");
+        EXPECT_EQ(nlohmann::json::parse(config->body), nlohmann::json::parse(shipped));
+        EXPECT_EQ(std::filesystem::status(dir.path() / "catalog.sqlite").permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
         server.CloseStdin();
         EXPECT_EQ(server.WaitForExit(), 0);
@@ -145,6 +155,14 @@ TEST(ServerCommand, AnnouncesAFreePortServesAndExitsWhenStdinCloses) {
     EXPECT_EQ(login["data"]["PlayFabId"], playFabId);
     kill(again.pid(), SIGTERM);
     EXPECT_EQ(again.WaitForExit(), 0);
+
+    // Nothing the server wrote names a credential.
+    std::ifstream err(errFile);
+    const std::string logged((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    for (const std::string& secret : {std::string("install-1"), login["data"]["SessionTicket"].get<std::string>(),
+                                      login["data"]["EntityToken"]["EntityToken"].get<std::string>()}) {
+        EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
+    }
 }
 
 TEST(ServerCommand, BadStartsExitWithAReason) {

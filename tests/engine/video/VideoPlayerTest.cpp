@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/DebugCapture.h"
 #include "engine/core/GameObject.h"
+#include "engine/video/MediaDecoder.h"
 #include "engine/video/VideoPlayer.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/LoopbackFileServer.h"
@@ -71,6 +72,28 @@ TEST_F(VideoPlayerTest, PreparesShowsTheFirstPictureAndPlaysOnTheSimulatedClock)
         ASSERT_NEAR(player->frameTime(), std::floor(player->time() / kFrameTime + 1e-9) * kFrameTime, 1e-9) << frame;
     }
     EXPECT_TRUE(player->isPlaying());
+}
+
+// The texture holds the picture due, pixel for pixel, while the buffers of earlier pictures go back
+// to the decoder and are filled again: compared with the pictures of a decoder of its own.
+TEST_F(VideoPlayerTest, TheTextureHoldsThePictureDueWhileBuffersAreReused) {
+    engine::MediaDecoder::Options options;
+    options.url = kHits;
+    options.decodeAudio = false;
+    engine::MediaDecoder reference(options);
+    PrepareHits();
+    player->Play();
+    int frame = 0;
+    for (const double at : {1.0, 1.5, 2.0}) {
+        while (frame < std::lround(at / kStep)) app.RunFrames(1), ++frame;
+        ASSERT_NEAR(player->frameTime(), at, 1e-6);
+        const auto picture = reference.pictures().TakeDue(at + 1e-6, 10.0);
+        ASSERT_TRUE(picture.has_value());
+        ASSERT_NEAR(picture->time, at, 1e-6);
+        const auto shown = player->texture()->pixels();
+        ASSERT_EQ(shown.size(), picture->rgba.size());
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), picture->rgba.begin())) << "at " << at;
+    }
 }
 
 TEST_F(VideoPlayerTest, WithoutSoundTheClockIsTheSimulatedTimeTimesSpeed) {

@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/session/LoadingPanel.h"
+#include "tests/support/LayoutChecks.h"
 #include "tests/support/PlaySceneSession.h"
 
 namespace korvane {
@@ -25,40 +26,6 @@ struct Window {
 void PrintTo(const Window& w, std::ostream* os) { *os << w.width << "x" << w.height << " " << w.language; }
 
 bool Active(std::string_view name) { return GameObject::Find(name) != nullptr; }
-
-// Checks the drawn elements under the panel `panelName` in the window.
-void ExpectOnScreenAndFitting(std::string_view panelName, const Window& window) {
-    GameObject* panel = GameObject::Find(panelName);
-    ASSERT_NE(panel, nullptr) << panelName;
-    std::vector<engine::Transform*> open = {panel->transform()};
-    int checked = 0;
-    while (!open.empty()) {
-        engine::Transform* t = open.back();
-        open.pop_back();
-        for (engine::Transform* child : t->children())
-            if (child->gameObject()->activeSelf()) open.push_back(child);
-        auto* graphic = t->gameObject()->GetComponent<engine::Graphic>();
-        auto* rt = dynamic_cast<engine::RectTransform*>(t);
-        if (!graphic || !rt) continue;
-        ++checked;
-        const std::string& name = t->gameObject()->name;
-        engine::Vector2 c[4];
-        engine::Canvas::ScreenCorners(*rt, c);
-        EXPECT_GE(c[0].x, -1.0f) << name;
-        EXPECT_GE(c[0].y, -1.0f) << name;
-        EXPECT_LE(c[2].x, window.width + 1.0f) << name;
-        EXPECT_LE(c[2].y, window.height + 1.0f) << name;
-        auto* text = dynamic_cast<Text*>(graphic);
-        if (!text || text->text.empty()) continue;
-        // A line wider than its box is cut or wraps; a wrapped text must still fit the box's height.
-        const engine::Rect box = rt->rect();
-        if (text->preferredWidth() <= box.width + 1) continue;
-        EXPECT_EQ(text->horizontalOverflow, Text::Overflow::Wrap)
-            << name << ": \"" << text->text << "\" is wider than its box";
-        EXPECT_LE(text->preferredHeight(), box.height + 1) << name << ": \"" << text->text << "\" wraps out of its box";
-    }
-    EXPECT_GT(checked, 2) << panelName;
-}
 
 class PlayPanelsLayoutTest : public ::testing::TestWithParam<Window> {
 protected:
@@ -80,26 +47,26 @@ TEST_P(PlayPanelsLayoutTest, LoadingPauseGameOverAndCountdown) {
     play.Load();
     ASSERT_TRUE(play.RunUntil([] { return LoadingPanel::I && LoadingPanel::I->actionOnPlay; }, 900));
     play.app().RunFrames(1);
-    ExpectOnScreenAndFitting("LoadingPanel", GetParam());
+    test::ExpectOnScreenAndFitting("LoadingPanel", GetParam().width, GetParam().height);
     LoadingPanel::I->OnPlay(1);
     ASSERT_TRUE(play.RunUntil([] { return !LoadingPanel::I; }, 60));
     play.app().RunFrames(30);
     // The playfield's HUD, with the texts of its guides (shown after the first misses) in their boxes.
-    ExpectOnScreenAndFitting("PlayGMXHud", GetParam());
+    test::ExpectOnScreenAndFitting("PlayGMXHud", GetParam().width, GetParam().height);
 
     play.driver().PressKey(engine::KeyCode::Escape);
     play.app().RunFrames(2);
-    ExpectOnScreenAndFitting("PausePanel", GetParam());
+    test::ExpectOnScreenAndFitting("PausePanel", GetParam().width, GetParam().height);
     play.driver().PressKey(engine::KeyCode::Escape);
     play.app().RunFrames(2);
 
     ASSERT_TRUE(play.RunUntil([] { return Active("GameOverPanel"); }, 60 * 20));
     play.app().RunFrames(95);  // the buttons come after 1.5 s
     ASSERT_TRUE(Active("bContinue"));
-    ExpectOnScreenAndFitting("GameOverPanel", GetParam());
+    test::ExpectOnScreenAndFitting("GameOverPanel", GetParam().width, GetParam().height);
     play.driver().Click("bContinue");
     play.app().RunFrames(1);
-    ExpectOnScreenAndFitting("GetReadyPanel", GetParam());
+    test::ExpectOnScreenAndFitting("GetReadyPanel", GetParam().width, GetParam().height);
 }
 
 TEST_P(PlayPanelsLayoutTest, TheRevealedResultScreen) {
@@ -108,7 +75,7 @@ TEST_P(PlayPanelsLayoutTest, TheRevealedResultScreen) {
     ASSERT_TRUE(play.RunUntil([&] { return play.ResultShown(); }, 60 * 15));
     // Six items 0.2 s apart, then the grade and the buttons 0.4 s later.
     ASSERT_TRUE(play.RunUntil([] { return Active("buttonNext"); }, 300));
-    ExpectOnScreenAndFitting("ResultPanel", GetParam());
+    test::ExpectOnScreenAndFitting("ResultPanel", GetParam().width, GetParam().height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, PlayPanelsLayoutTest,

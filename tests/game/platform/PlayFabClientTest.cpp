@@ -1,6 +1,7 @@
 // The PlayFab client against scripted loopback responders: what it sends, how it reads every form of
 // answer and failure, its time-out and its second login for stale credentials. Its calls against the
 // real korvane-server are in tests/game/community.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -107,9 +108,15 @@ TEST_F(PlayFabClientTest, TheLoginSendsTheTitleAndFlagsAndLaterCallsCarryItsCred
         EXPECT_EQ(r.Header("Content-Type"), "application/json; charset=utf-8") << r.path;
     }
     EXPECT_FALSE(seen[0].Has("X-Authorization"));
-    EXPECT_EQ(seen[1].Header("X-Authorization"), "TICKET");
-    EXPECT_EQ(seen[2].Header("X-EntityToken"), "TOKEN");
-    EXPECT_EQ(json::parse(seen[2].body), (json{{"Count", 5}, {"OrderBy", "creationDate desc"}}));
+    // The name update and the search go out together, so the server may see them in either order.
+    const auto byPath = [&](const std::string& path) {
+        auto it = std::find_if(seen.begin() + 1, seen.end(), [&](const SeenRequest& r) { return r.path == path; });
+        return it == seen.end() ? SeenRequest{} : *it;
+    };
+    EXPECT_EQ(byPath("/Client/UpdateUserTitleDisplayName").Header("X-Authorization"), "TICKET");
+    const SeenRequest search = byPath("/Catalog/SearchItems");
+    EXPECT_EQ(search.Header("X-EntityToken"), "TOKEN");
+    EXPECT_EQ(json::parse(search.body), (json{{"Count", 5}, {"OrderBy", "creationDate desc"}}));
 }
 
 TEST_F(PlayFabClientTest, ErrorsAreReadFromTheEnvelopeTheHttpStatusOrTheTransport) {

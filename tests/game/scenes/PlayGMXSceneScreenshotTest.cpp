@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/backends/sdl/GlRenderBackend.h"
-#include "engine/backends/sdl/SdlWindow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
@@ -15,34 +13,11 @@
 #include "engine/ui/UiSystem.h"
 #include "game/playfield/GMXNoteTrace.h"
 #include "game/session/MultiTouch.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/PlayfieldHarness.h"
 
 namespace korvane::test {
 namespace {
-
-// An offscreen 540 x 960 OpenGL window that draws the harness's frames while it lives.
-class OffscreenGl {
-public:
-    explicit OffscreenGl(PlayfieldHarness& play) : window_(Options()) {
-        gl_.SetFramebufferSize(window_.drawableWidth(), window_.drawableHeight());
-        UiSystem::Install(play.app().runtime(), &gl_);
-    }
-    ~OffscreenGl() { UiSystem::ForgetBackend(&gl_); }
-    OffscreenGl(const OffscreenGl&) = delete;
-    OffscreenGl& operator=(const OffscreenGl&) = delete;
-
-private:
-    static WindowOptions Options() {
-        WindowOptions options;
-        options.width = 540;
-        options.height = 960;
-        options.vsync = false;
-        options.resizable = false;
-        return options;
-    }
-    SdlWindow window_;
-    GlRenderBackend gl_;
-};
 
 // A stand-in for a video frame: a bright, busy picture behind the 3D scene.
 std::shared_ptr<Texture> VideoStandIn() {
@@ -105,7 +80,7 @@ TEST_P(PlayGMXSceneScreenshotTest, DrawsTheGridAndApproachingNotes) {
     PlayfieldHarness play(settings);
     std::optional<Picture> picture;
     {
-        const OffscreenGl gl(play);
+        const OffscreenGl gl(play.app().runtime());
         play.Start(Showcase());
         if (shot.overVideo) AddVideoBehind(play.objects().camera);
         play.RunUntilSec(3.05f);
@@ -144,7 +119,7 @@ TEST(PlayGMXSceneShapesTest, DrawsEveryArrangement) {
     PlaySettings settings;
     settings.mode = Game::Mode::UGCBeat;
     PlayfieldHarness play(settings);
-    const OffscreenGl gl(play);
+    const OffscreenGl gl(play.app().runtime());
     std::vector<Note> moves;
     for (int type = 0; type < GMXNotes::gmxGridCount; ++type)
         moves.push_back(PlayfieldHarness::Entry(Note::Type::Grid, 1000 * (type + 1), type, 0, 0, 0));
@@ -193,7 +168,7 @@ TEST(PlayGMXSceneTraceTest, DrawsTheLineItsShadowAndTheGuideWhileFollowed) {
     settings.autoPlay = true;
     settings.directTap = true;
     PlayfieldHarness play(settings);
-    const OffscreenGl gl(play);
+    const OffscreenGl gl(play.app().runtime());
     using T = Note::Type;
     const std::vector<Note> trace = {
         PlayfieldHarness::Entry(T::Trace, 2000, 0, 0, 0, 6), PlayfieldHarness::Entry(T::Trace, 2400, 1, 0),
