@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -133,6 +135,10 @@ void CatalogServer::Route() {
 }
 
 void CatalogServer::Bind() {
+    http_.set_socket_options([this](int socket) {
+        httplib::default_socket_options(socket);
+        listenSocket_ = socket;
+    });
     if (options_.port == 0) {
         port_ = http_.bind_to_any_port(options_.listenAddress);
     } else {
@@ -140,6 +146,11 @@ void CatalogServer::Bind() {
     }
     if (port_ <= 0) {
         throw std::runtime_error(fmt::format("cannot listen on {} port {}", options_.listenAddress, options_.port));
+    }
+    // The library listens with a queue of 5, built into its shared object: a burst of players
+    // connecting at once overflowed it and lost calls. Listening again only widens the queue.
+    if (::listen(listenSocket_, SOMAXCONN) != 0) {
+        throw std::runtime_error(fmt::format("cannot widen the listen queue on port {}", port_));
     }
 }
 

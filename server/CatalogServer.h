@@ -53,6 +53,8 @@ private:
     RateLimiter limiter_;
     httplib::Server http_;
     int port_ = 0;
+    // The listening socket, seen as cpp-httplib creates it, so that its queue can be widened.
+    int listenSocket_ = -1;
     std::thread thread_;
 };
 

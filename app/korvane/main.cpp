@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/korvane/CatalogCommands.h"
 #include "app/korvane/EditCommand.h"
 #include "app/korvane/GenerateCommand.h"
 #include "app/korvane/Launcher.h"
@@ -32,9 +33,12 @@ int main(int argc, char** argv) {
     cli.fallthrough();
     int exitCode = 0;
     korvane::app::AddGenerateCommand(cli, options, exitCode);
+    korvane::app::AddCatalogCommands(cli, options, exitCode);
 
     korvane::app::PlayCommand play;
     play.Add(cli);
+    CLI::App* calibrate = cli.add_subcommand(
+        "calibrate", "Tap along with clicks in a window to find your timing adjustment (\"adjustFrame\")");
     korvane::app::EditCommand edit;
     edit.Add(cli);
 
@@ -45,6 +49,16 @@ int main(int argc, char** argv) {
             // Subcommands run from a terminal or a script: warnings and errors go to stderr in every build.
             engine::Debug::ShowOnConsoleFrom(engine::LogLevel::Warning);
             return play.Run(options, window);
+        }
+        if (calibrate->parsed()) {
+            if (options.headless) {
+                std::fputs("korvane calibrate: the calibration needs a window and sound; leave out --headless\n",
+                           stderr);
+                return 2;
+            }
+            window.scene = "OffsetCalibrationScene";
+            auto runtime = korvane::app::StartEngine(options);
+            return korvane::app::RunWindow(*runtime, window);
         }
         if (edit.parsed()) {
             engine::Debug::ShowOnConsoleFrom(engine::LogLevel::Warning);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/math/Color32.h"
@@ -15,6 +16,7 @@ namespace engine {
 // (or EnsureBuilt() is called), so several changes in one frame cost one rebuild.
 class Mesh {
 public:
+    std::string name;  // for logs and lookups; not drawn
     std::vector<Vector3> vertices;
     std::vector<Vector2> uv;      // empty, or one per vertex
     std::vector<Color32> colors;  // empty, or one per vertex

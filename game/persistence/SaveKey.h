@@ -22,6 +22,7 @@ public:
     static constexpr std::string_view gameUserBeatSpeed = "gameUserBeatSpeed";
     static constexpr std::string_view gameDirectTap = "gameDirectTap";
     static constexpr std::string_view adjustFrame = "adjustFrame";
+    static constexpr std::string_view hitErrorMeter = "hitErrorMeter";
     static constexpr std::string_view autoPlay = "autoPlay";
     static constexpr std::string_view vid = "vid";
     static constexpr std::string_view vTitle = "vTitle";

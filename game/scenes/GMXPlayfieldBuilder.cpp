@@ -13,6 +13,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutRoot.h"
 #include "engine/ui/Layouts.h"
 #include "engine/ui/RectTransform.h"
@@ -21,10 +22,14 @@
 #include "game/playfield/CameraUtil.h"
 #include "game/playfield/CrazyCam.h"
 #include "game/playfield/CrazyGrid.h"
+#include "game/playfield/EAirbit.h"
+#include "game/playfield/EBeatBeam.h"
 #include "game/playfield/EFPrismFlash.h"
 #include "game/playfield/EFlash.h"
 #include "game/playfield/ESqueeze.h"
+#include "game/playfield/EffectChip.h"
 #include "game/playfield/EvalText.h"
+#include "game/playfield/FragmentCube.h"
 #include "game/playfield/GMXCameraAspectFitter.h"
 #include "game/playfield/GMXGround.h"
 #include "game/playfield/GMXLoopFloor.h"
@@ -35,6 +40,11 @@
 #include "game/playfield/GMXNoteTrace.h"
 #include "game/playfield/GuideTap.h"
 #include "game/playfield/KeyboardTouches.h"
+#include "game/playfield/LaserRenderer.h"
+#include "game/playfield/LoopFloor.h"
+#include "game/playfield/PerformanceOptimizer.h"
+#include "game/playfield/SpriteFadeIn.h"
+#include "game/playfield/TexX2.h"
 #include "game/scenes/PlayfieldSprites.h"
 #include "game/session/Game.h"
 
@@ -158,7 +168,7 @@ void RegisterEffects() {
     Templates::Register("EFlash", [](Transform* parent) {
         GameObject* go = GameObject::Create("EFlash", parent);
         auto* renderer = go->AddComponent<SpriteRenderer>();
-        renderer->sprite = PlayfieldSprites::SoftDisc();
+        renderer->sprite = PlayfieldSprites::StarFlash();
         renderer->color = Color(0.8f, 1, 1, 0.8f);
         renderer->material = Material::Create(Color::white, BlendMode::Additive);
         renderer->sortingOrder = DrawOrder::effects;
@@ -168,7 +178,7 @@ void RegisterEffects() {
     Templates::Register("ESqueeze", [](Transform* parent) {
         GameObject* go = GameObject::Create("ESqueeze", parent);
         auto* renderer = go->AddComponent<SpriteRenderer>();
-        renderer->sprite = PlayfieldSprites::SoftDisc();
+        renderer->sprite = PlayfieldSprites::TaperedStreak();
         renderer->material = Material::Create(Color::white, BlendMode::Additive);
         renderer->sortingOrder = DrawOrder::effects;
         go->AddComponent<ESqueeze>();
@@ -179,9 +189,47 @@ void RegisterEffects() {
         go->AddComponent<MeshFilter>();
         auto* renderer = go->AddComponent<MeshRenderer>();
         renderer->material =
-            Material::Create(Color(0.55f, 1, 1, 0.9f), BlendMode::Additive, PlayfieldSprites::SoftBand());
+            Material::Create(Color(0.55f, 1, 1, 0.9f), BlendMode::Additive, PlayfieldSprites::BandedRing());
         renderer->sortingOrder = DrawOrder::effects;
         go->AddComponent<EFPrismFlash>();
+        return go;
+    });
+    Templates::Register("EAirbit", [](Transform* parent) {
+        GameObject* go = GameObject::Create("EAirbit", parent);
+        auto* renderer = go->AddComponent<SpriteRenderer>();
+        renderer->sprite = PlayfieldSprites::SoftDisc();
+        renderer->material = Material::Create(Color::white, BlendMode::Additive);
+        renderer->sortingOrder = DrawOrder::effects;
+        go->AddComponent<EAirbit>();
+        return go;
+    });
+    Templates::Register("EffectChip", [](Transform* parent) {
+        GameObject* go = GameObject::Create("EffectChip", parent);
+        auto* renderer = go->AddComponent<SpriteRenderer>();
+        renderer->sprite = ProceduralSprites::Diamond();
+        renderer->sortingOrder = DrawOrder::effects;
+        go->AddComponent<EffectChip>();
+        return go;
+    });
+    Templates::Register("FragmentCube", [](Transform* parent) {
+        GameObject* go = GameObject::Create("FragmentCube", parent);
+        auto mesh = std::make_shared<Mesh>();
+        FragmentCube::BuildMesh(*mesh);
+        go->AddComponent<MeshFilter>()->mesh = mesh;
+        go->AddComponent<MeshRenderer>()->material = Material::Create(Color(0.8f, 0.95f, 1, 0.85f), BlendMode::Alpha);
+        go->AddComponent<FragmentCube>();
+        return go;
+    });
+    // A sparkle of the user interface (a new record): 24 canvas units across at scale 1.
+    Templates::Register("TexX2", [](Transform* parent) {
+        GameObject* go = GameObject::CreateWith<RectTransform>("TexX2", parent);
+        auto* rect = static_cast<RectTransform*>(go->transform());
+        rect->SetSizeDelta({24, 24});
+        auto* image = go->AddComponent<Image>();
+        image->sprite = PlayfieldSprites::StarFlash();
+        image->color = Color(1, 0.93f, 0.55f, 1);
+        image->raycastTarget = false;
+        go->AddComponent<TexX2>();
         return go;
     });
 }
@@ -224,6 +272,7 @@ void BuildCells(const PlayGMXSceneData& data, GMXNotes& notes) {
             renderer->color = c;
             renderer->material = material;
             renderer->sortingOrder = order;
+            go->AddComponent<SpriteFadeIn>();
         };
         // A dark backing keeps the cell readable over a bright video.
         add("CellBack", back, Color(0, 0.02f, 0.08f, 0.45f), nullptr, DrawOrder::cellBack);
@@ -323,6 +372,44 @@ GMXGround* BuildGround(const PlayGMXSceneData& data) {
     return go->AddComponent<GMXGround>();
 }
 
+// The beams under the ground and the dust in the play's space, each group switched off on a machine
+// too slow for them. The beams' space is the ground's, rescaled to `beamUnit` world units, so that they
+// pulse with it; the dust follows the camera base.
+void BuildBeams(const PlayGMXSceneData& data, GMXGround& ground) {
+    GameObject* go = GameObject::Create("EBeatBeam", ground.transform());
+    const Vector3 unit = Vector3::one * data.beamUnit;
+    go->transform()->SetLocalScale(
+        {unit.x / data.groundScale.x, unit.y / data.groundScale.y, unit.z / data.groundScale.z});
+    // In front of the ground's rim, so that the pyramid's haze does not cover them.
+    go->transform()->SetLocalPosition({0, 0, -0.6f});
+    go->AddComponent<PerformanceOptimizer>();
+    auto* beams = go->AddComponent<EBeatBeam>();
+    const auto glow = PlayfieldSprites::GlowBand();
+    for (size_t i = 0; i < data.beamColors.size() * 2; ++i) {
+        GameObject* beam = GameObject::Create("Beam" + std::to_string(i), go->transform());
+        auto* line = beam->AddComponent<LineRenderer>();
+        line->useWorldSpace = false;
+        const Vector3 ends[2] = {{0, -data.beamHalfLength, 0}, {0, data.beamHalfLength, 0}};
+        line->SetPositions(ends);
+        // The line's width is in world units, the band LaserRenderer makes of it in the beams' space:
+        // a hairline core in a glow `beamUnit` times as wide.
+        line->SetWidth(data.beamWidth);
+        line->material = Material::Create(Color::white, BlendMode::Additive, glow);
+        line->sortingOrder = DrawOrder::ground;
+        auto* band = beam->AddComponent<MeshRenderer>();
+        band->material = Material::Create(Color::white, BlendMode::Additive, PlayfieldSprites::SoftBand());
+        band->sortingOrder = DrawOrder::ground;
+        beam->AddComponent<LaserRenderer>();
+        beams->beams.push_back(beam->transform());
+    }
+    beams->colors = data.beamColors;
+
+    GameObject* dust = GameObject::Create("Airbits");
+    dust->AddComponent<LoopFloor>()->oneSize = data.floorOneSize;
+    dust->AddComponent<PerformanceOptimizer>();
+    beams->airbitRoot = dust->transform();
+}
+
 // The in-play HUD on a canvas of its own; the scene adds its session HUD to the same canvas.
 void BuildHud(GMXPlayfieldBuilder::Objects& objects) {
     GameObject* canvasObject = GameObject::CreateWith<RectTransform>("PlayHUD");
@@ -374,6 +461,7 @@ GMXPlayfieldBuilder::Objects GMXPlayfieldBuilder::Build(const std::function<GMXN
     BuildFloor(data, notes);
     objects.ground = BuildGround(data);
     notes.gmxGround = objects.ground;
+    BuildBeams(data, *objects.ground);
     BuildHud(objects);
 
     objects.evalText->hud = objects.playfieldHud;

@@ -77,6 +77,11 @@ PlayGMXSceneData PlayGMXSceneData::Load(const std::string& path) {
         const json& ground = doc.at("ground");
         data.groundPosition = Vec3(ground.at("position"), path, "ground position");
         data.groundScale = Vec3(ground.at("scale"), path, "ground scale");
+        const json& beams = doc.at("beams");
+        data.beamUnit = beams.at("unit").get<float>();
+        data.beamHalfLength = beams.at("halfLength").get<float>();
+        data.beamWidth = beams.at("width").get<float>();
+        for (const json& c : beams.at("colors")) data.beamColors.push_back(ColorOf(c, path, "beam color"));
         const json& cell = doc.at("cell");
         data.cellSize = cell.at("size").get<float>();
         data.cellColor = ColorOf(cell.at("color"), path, "cell color");

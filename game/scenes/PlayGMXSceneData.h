@@ -36,6 +36,12 @@ struct PlayGMXSceneData {
     float floorLineWidth = 0.08f;
     engine::Vector3 groundPosition;
     engine::Vector3 groundScale;
+    // The beams under the ground: world units per unit of their own space (beams stand at x = 2 to 4
+    // of it), their half length and glow width there, and one colour per pair.
+    float beamUnit = 12;
+    float beamHalfLength = 12;
+    float beamWidth = 0.5f;
+    std::vector<engine::Color> beamColors;
     float cellSize = 2.1f;
     engine::Color cellColor;
     engine::Color cellGlowColor;

@@ -9,17 +9,23 @@
 #include "engine/ui/Layouts.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/discovery/SearchWebScene.h"
 #include "game/platform/YoutubePlayer.h"
 #include "game/playfield/GMXGround.h"
+#include "game/playfield/OffsetCalibration.h"
+#include "game/playfield/TexX2.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
+#include "game/scenes/OffsetCalibrationSceneBuilder.h"
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
 #include "game/session/GameNotes.h"
 #include "game/session/LoadingPanel.h"
 #include "game/session/PausePanel.h"
 #include "game/session/PlayGameScene.h"
+#include "game/session/ResultPanel.h"
 #include "game/session/TubePlayClock.h"
+#include "game/sheet/Rand.h"
 #include "game/video/RawImageVideoScreen.h"
 #include "game/video/TubeAudioAnalyzer.h"
 #include "game/video/TubePlayer.h"
@@ -27,6 +33,8 @@
 namespace korvane {
 
 namespace {
+
+constexpr int sparklesPerRecord = 28;
 
 // Owns the play clock adapter for as long as the scene lives.
 class PlayClockHolder : public Behaviour {
@@ -56,6 +64,21 @@ RawImageVideoScreen* BuildVideoScreen(Camera* camera) {
     picture->transformAs<RectTransform>()->Stretch();
     picture->AddComponent<RawImage>()->raycastTarget = false;
     return picture->AddComponent<RawImageVideoScreen>();
+}
+
+// Sparkles fly off along the new-record label, ten canvas units to a unit of their flight.
+void BurstSparkles(Text* label) {
+    auto* rect = dynamic_cast<RectTransform*>(label->transform());
+    if (!rect) return;
+    const float halfWidth = rect->sizeDelta().x * 0.35f;
+    for (int i = 0; i < sparklesPerRecord; ++i) {
+        TexX2* sparkle = TexX2::Create({0, 0}, rect->parent(), 10);
+        if (!sparkle) return;
+        // On the label's anchors, so that their positions are counted from the same point.
+        auto* at = static_cast<RectTransform*>(sparkle->transform());
+        at->SetAnchors(rect->anchorMin(), rect->anchorMax());
+        at->SetAnchoredPosition(rect->anchoredPosition() + Vector2(Rand::FS() * halfWidth, 0));
+    }
 }
 
 }  // namespace
@@ -99,6 +122,12 @@ PlaySceneBuilder::Parts PlaySceneBuilder::BuildVideoPlayfield(
     auto* loading = Layouts::Instantiate("LoadingPanel", panels->transform())->GetComponent<LoadingPanel>();
     PlayGameScene::loadHub = [](bool showPlayModePanel, Game::Mode mode) {
         SearchWebScene::Load(showPlayModePanel, mode);
+    };
+    ResultPanel::onNewRecordShown = [](Text* label) { BurstSparkles(label); };
+    // The calibration goes back to the hub, as Next would have.
+    ResultPanel::openCalibration = [] {
+        OffsetCalibration::onBack = [] { PlayGameScene::LoadHub(true, Game::GetGameMode()); };
+        SceneManager::LoadScene(std::string(OffsetCalibrationSceneBuilder::sceneName));
     };
 
     auto* holder = tubeObject->AddComponent<PlayClockHolder>();

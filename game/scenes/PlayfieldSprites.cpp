@@ -114,6 +114,36 @@ std::shared_ptr<Sprite> PlayfieldSprites::Haze() {
     return sprite;
 }
 
+std::shared_ptr<Sprite> PlayfieldSprites::StarFlash() {
+    static const auto sprite = Make([](float u, float v, float& light, float& alpha) {
+        const float d = std::hypot(u, v);
+        // A ray along an axis: thin, and thinner toward its tip.
+        auto ray = [](float along, float across, float length, float width) {
+            const float t = std::clamp(1 - std::abs(along) / length, 0.0f, 1.0f);
+            return t * t * (1 - Smooth(0.0f, width * t + 0.01f, std::abs(across)));
+        };
+        const float diag1 = (u + v) * 0.70710678f, diag2 = (u - v) * 0.70710678f;
+        const float rays = std::max({ray(u, v, 1.0f, 0.09f), ray(v, u, 1.0f, 0.09f),
+                                     0.55f * ray(diag1, diag2, 0.6f, 0.07f), 0.55f * ray(diag2, diag1, 0.6f, 0.07f)});
+        const float core = 1 - Smooth(0.0f, 0.22f, d);
+        const float halo = (1 - Smooth(0.0f, 0.55f, d)) * 0.35f;
+        alpha = std::max({rays, core, halo});
+        light = 1;
+    });
+    return sprite;
+}
+
+std::shared_ptr<Sprite> PlayfieldSprites::TaperedStreak() {
+    static const auto sprite = Make([](float u, float v, float& light, float& alpha) {
+        // Half width across (v) falls from 0.5 in the middle to nothing at the ends (|u| = 1).
+        const float halfWidth = 0.5f * (1 - u * u);
+        const float across = halfWidth > 0 ? std::abs(v) / halfWidth : 2.0f;
+        alpha = (1 - Smooth(0.35f, 1.0f, across)) * (1 - Smooth(0.8f, 1.0f, std::abs(u)));
+        light = 1;
+    });
+    return sprite;
+}
+
 namespace {
 
 std::shared_ptr<Texture> Band(const std::function<float(float v)>& alphaAcross) {
@@ -145,6 +175,15 @@ std::shared_ptr<Texture> PlayfieldSprites::GlowBand() {
         const float core = 1 - Smooth(0.18f, 0.34f, d);
         const float glow = (1 - Smooth(0.0f, 1.0f, d)) * 0.55f;
         return std::max(core, glow);
+    });
+    return texture;
+}
+
+std::shared_ptr<Texture> PlayfieldSprites::BandedRing() {
+    static const auto texture = Band([](float v) {
+        // v runs from the ring's inner edge (0) to its outer edge (1).
+        auto band = [v](float centre, float halfWidth) { return 1 - Smooth(0.0f, halfWidth, std::abs(v - centre)); };
+        return std::max({0.35f * band(0.18f, 0.08f), 0.6f * band(0.5f, 0.1f), band(0.84f, 0.1f)});
     });
     return texture;
 }

@@ -22,11 +22,17 @@ public:
     static std::shared_ptr<engine::Sprite> SoftDisc();
     // A faint, wide glow for the ground behind the grid: brightest in the middle at 40 percent.
     static std::shared_ptr<engine::Sprite> Haze();
+    // A hit flash: a four-pointed star of light with two fainter diagonal rays round a bright core.
+    static std::shared_ptr<engine::Sprite> StarFlash();
+    // A streak of a burst: long along x, bright in the middle and tapering to points at both ends.
+    static std::shared_ptr<engine::Sprite> TaperedStreak();
     // Textures across a ribbon (a line, a mesh strip) along its v coordinate, 1 x 32 pixels:
     // white fading to clear at both edges (the Perfect ring, shadows of lines),
     static std::shared_ptr<engine::Texture> SoftBand();
     // and a bright core in a soft glow (lines of light).
     static std::shared_ptr<engine::Texture> GlowBand();
+    // and three bands of light, the outer one brightest (the Perfect ring's shock wave).
+    static std::shared_ptr<engine::Texture> BandedRing();
     // The same texture drawn `worldSize` units across.
     static std::shared_ptr<engine::Sprite> Sized(const std::shared_ptr<engine::Sprite>& sprite, float worldSize);
 };

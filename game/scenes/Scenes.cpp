@@ -1,10 +1,24 @@
 #include "game/scenes/Scenes.h"
 
+#include <functional>
+#include <memory>
+
 #include "engine/ui/Layouts.h"
+#include "game/community/BeatNode.h"
+#include "game/community/FindUGCPanel.h"
 #include "game/community/InputNamePanel.h"
+#include "game/community/RatingResultServices.h"
+#include "game/community/ResultRatingPanel.h"
+#include "game/community/UploadPanel.h"
+#include "game/editor/UploadPanelService.h"
 #include "game/playfield/GuideTap.h"
+#include "game/playfield/HitErrorMeter.h"
+#include "game/playfield/Spinner.h"
+#include "game/playfield/TimingHistogram.h"
+#include "game/playfield/UIImageAlphaFader.h"
 #include "game/scenes/EditSceneBuilder.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
+#include "game/scenes/OffsetCalibrationSceneBuilder.h"
 #include "game/scenes/PlaySceneBuilder.h"
 #include "game/scenes/SearchWebSceneBuilder.h"
 #include "game/scenes/TitleSceneBuilder.h"
@@ -32,6 +46,15 @@ namespace korvane {
 
 namespace {
 
+// The create panel's Upload opens the community upload dialog, which closes the create panel once
+// the beat is up (the dialog has no cancel callback: cancelling leaves the create panel open).
+class UploadDialogService : public UploadPanelService {
+public:
+    void OpenUploadPanel(std::function<void()> onUploaded) override {
+        UploadPanel::Create(std::move(onUploaded), nullptr);
+    }
+};
+
 // The components layouts name on their elements and roots.
 void RegisterLayoutComponents() {
     TextLocalizer::Register();
@@ -51,11 +74,19 @@ void RegisterLayoutComponents() {
     KeyBinder::Register();
     Layouts::RegisterComponent<FeverGauge>("FeverGauge");
     Layouts::RegisterComponent<GuideTap>("GuideTap");
+    Spinner::Register();
+    UIImageAlphaFader::Register();
+    HitErrorMeter::Register();
+    TimingHistogram::Register();
     LoadingPanel::Register();
     PausePanel::Register();
     GameOverPanel::Register();
     GetReadyPanel::Register();
     ResultPanel::Register();
+    ResultRatingPanel::Register();
+    FindUGCPanel::Register();
+    BeatNode::Register();
+    UploadPanel::Register();
     Layouts::RegisterComponent<UIExButtonState>("UIExButtonState");  // buttons held down: rewind, step skip
 }
 
@@ -63,9 +94,12 @@ void RegisterLayoutComponents() {
 
 void RegisterScenes() {
     RegisterLayoutComponents();
+    RatingResultServices::Install();
+    UploadPanelService::Install(std::make_unique<UploadDialogService>());
     GMXPlayfieldBuilder::RegisterTemplates();
     PlaySceneBuilder::Register();
     SearchWebSceneBuilder::Register();
+    OffsetCalibrationSceneBuilder::Register();
     EditSceneBuilder::Register();
     TitleSceneBuilder::Register();
     RegisterUIGalleryScene();

@@ -60,6 +60,7 @@ void LoadingPanel::ShowPlayButton(std::function<void(float)> onPlay) {
     cannotPlay_ = false;
     failure_.clear();
     SetRatio(1);
+    ShowSpinner(false);
 }
 
 void LoadingPanel::ShowFailure(const std::string& reason, bool final) {
@@ -70,6 +71,11 @@ void LoadingPanel::ShowFailure(const std::string& reason, bool final) {
         textFailure->gameObject()->SetActive(true);
     }
     if (textCannotPlay) textCannotPlay->gameObject()->SetActive(final);
+    ShowSpinner(!final);
+}
+
+void LoadingPanel::ShowSpinner(bool shown) {
+    if (Transform* spinner = transform()->Find("Card/Spinner")) spinner->gameObject()->SetActive(shown);
 }
 
 void LoadingPanel::OnCancel() {

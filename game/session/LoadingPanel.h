@@ -52,6 +52,9 @@ public:
     void OnDestroy() override;
 
 private:
+    // The busy sign turns while the video prepares or retries.
+    void ShowSpinner(bool shown);
+
     bool cannotPlay_ = false;
     std::string failure_;
 };

@@ -10,8 +10,11 @@
 #include "game/services/ReviewManager.h"
 #include "game/services/SocialManager.h"
 #include "game/session/Game.h"
+#include "game/session/GameBehaviour.h"
+#include "game/session/OffsetSuggestion.h"
 #include "game/session/PlayGameScene.h"
 #include "game/session/PlayRecord.h"
+#include "game/session/PressTiming.h"
 #include "game/session/ResultScreenServices.h"
 
 namespace korvane {
@@ -28,7 +31,9 @@ void ResultPanel::Register() {
     Layouts::RegisterComponent<ResultPanel>("ResultPanel")
         .Action("OnResultNext", &ResultPanel::OnResultNext)
         .Action("OnResultRetry", &ResultPanel::OnResultRetry)
-        .Action("OnResultShare", &ResultPanel::OnResultShare);
+        .Action("OnResultShare", &ResultPanel::OnResultShare)
+        .Action("OnApplyOffset", &ResultPanel::OnApplyOffset)
+        .Action("OnCalibrate", &ResultPanel::OnCalibrate);
 }
 
 ResultPanel* ResultPanel::Create(const ResultPoints& resultPts, const std::string& vid) {
@@ -53,6 +58,9 @@ void ResultPanel::Awake() {
     imageGrades = gameObject()->GetComponentsInChildren<Image>(true);
     std::erase_if(imageGrades, [](Image* image) { return image->gameObject()->name.rfind("imageGrade", 0) != 0; });
     textLevel = FindChild<Text>("textLevel");
+    textOffsetSuggestion = FindChild<Text>("textOffsetSuggestion");
+    btnApplyOffset = FindChild<Button>("btnApplyOffset");
+    btnCalibrate = FindOptional<Button>("btnCalibrate");
 }
 
 void ResultPanel::OnDestroy() {
@@ -84,6 +92,12 @@ void ResultPanel::Initialize(const ResultPoints& resultPts, const std::string& v
     textLevel->text = Game::LevelCaption();
     newRecordShown_ = newRecord;
     Show(textNewRecord, newRecordShown_);
+
+    offsetSuggestion =
+        OffsetSuggestion::Propose(resultPoints.pressOffsets, OffsetSuggestion::Current(), GameBehaviour::speed());
+    if (offsetSuggestion)
+        textOffsetSuggestion->text =
+            OffsetSuggestion::Text(*offsetSuggestion, *PressTiming::Of(resultPoints.pressOffsets).medianMs);
 }
 
 void ResultPanel::Start() { StartCoroutine(Reveal()); }
@@ -98,6 +112,9 @@ Coroutine ResultPanel::Reveal() {
     Show(buttonNext, false);
     Show(buttonRetry, false);
     Show(buttonShare, false);
+    Show(textOffsetSuggestion, false);
+    Show(btnApplyOffset, false);
+    Show(btnCalibrate, false);
     for (Text* grade : textGrades) Show(grade, false);
     for (Image* image : imageGrades) Show(image, false);
     ResultScreenServices::I().ShowRatingPanel();
@@ -109,9 +126,13 @@ Coroutine ResultPanel::Reveal() {
     }
     co_await WaitForSeconds(revealEndSec);
     Show(textNewRecord, newRecordShown_);
+    if (newRecordShown_ && onNewRecordShown) onNewRecordShown(textNewRecord);
     Show(textFullCombo, fullComboShown_);
     Show(buttonNext, true);
     Show(buttonShare, true);
+    Show(textOffsetSuggestion, offsetSuggestion.has_value());
+    Show(btnApplyOffset, offsetSuggestion.has_value());
+    Show(btnCalibrate, static_cast<bool>(openCalibration));
     Show(textGrades[static_cast<size_t>(resultPoints.grade)], true);
     for (Image* image : imageGrades) Show(image, true);
 }
@@ -150,6 +171,21 @@ void ResultPanel::ResultNextToLoadMenu() {
     EJSaveData::AddInt(resultPoints.score, SaveKey::totalPoints);
     (void)EJSaveData::Save();  // a failed save is logged by the store
     PlayGameScene::LoadHub(true, Game::GetGameMode());
+}
+
+void ResultPanel::OnApplyOffset() {
+    if (!offsetSuggestion) return;
+    (void)OffsetSuggestion::Apply(*offsetSuggestion);  // a failed save is logged by the store
+    textOffsetSuggestion->text = OffsetSuggestion::AppliedText(*offsetSuggestion);
+    Show(btnApplyOffset, false);
+}
+
+void ResultPanel::OnCalibrate() {
+    if (leaving_ || !openCalibration) return;
+    leaving_ = true;
+    EJSaveData::AddInt(resultPoints.score, SaveKey::totalPoints);
+    (void)EJSaveData::Save();  // a failed save is logged by the store
+    openCalibration();
 }
 
 void ResultPanel::OnResultRetry() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,10 @@ public:
     static constexpr float revealEndSec = 0.4f;
 
     static inline ResultPanel* I = nullptr;
+    // Called when the new-record label appears (the scene bursts sparkles from it); may be empty.
+    static inline std::function<void(Text* label)> onNewRecordShown;
+    // Opens the timing calibration (set by the scene); none: the button is hidden.
+    static inline std::function<void()> openCalibration;
 
     Text* textResult = nullptr;
     std::array<Text*, itemCount> textResultItems{};
@@ -39,7 +44,12 @@ public:
     std::array<Text*, gradeCount> textGrades{};  // by ResultPoints::Grade
     std::vector<Image*> imageGrades;
     Text* textLevel = nullptr;
+    Text* textOffsetSuggestion = nullptr;
+    Button* btnApplyOffset = nullptr;
+    Button* btnCalibrate = nullptr;  // optional
     ResultPoints resultPoints;
+    // The timing adjustment this play suggests ("adjustFrame"); none when it would not change.
+    std::optional<int> offsetSuggestion;
     int frame = 0;
 
     // What this play changed, for the command line's report: the record as saved (none in modes
@@ -59,6 +69,10 @@ public:
     void ResultNextToLoadMenu();
     void OnResultRetry();
     void OnResultShare();
+    // Stores the suggested timing adjustment and saves the store.
+    void OnApplyOffset();
+    // Leaves for the timing calibration, with the score added as Next adds it.
+    void OnCalibrate();
     // The share text: title; in a community play the beat's title and creator; combo and points;
     // "#Korvane"; the game's web page address.
     std::string ShareText() const;
