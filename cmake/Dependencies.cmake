@@ -21,3 +21,14 @@ if(NOT KORVANE_FUZZ)
   find_package(GTest REQUIRED)
   find_package(benchmark REQUIRED)
 endif()
+# The in-app web view of the player's window; without it the search opens in the system browser.
+# Off by default in sanitizer builds: LeakSanitizer's exit check crashes in a checked korvane that
+# links WebKitGTK when a checked test starts it (KORVANE_WEBKIT=ON builds it there all the same).
+if(KORVANE_SANITIZE OR KORVANE_FUZZ)
+  option(KORVANE_WEBKIT "Build the WebKitGTK web view" OFF)
+else()
+  option(KORVANE_WEBKIT "Build the WebKitGTK web view" ON)
+endif()
+if(KORVANE_WEBKIT)
+  pkg_check_modules(WEBKIT IMPORTED_TARGET webkit2gtk-4.1)
+endif()

@@ -1,31 +1,92 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <string_view>
 
+#include "engine/ui/LayoutBehaviour.h"
+#include "game/Engine.h"
+#include "game/discovery/HubSeams.h"
 #include "game/session/Game.h"
+
+namespace engine {
+class Button;
+class InputField;
+class Text;
+}  // namespace engine
 
 namespace korvane {
 
-// The way back to the hub, taken by every exit of a play (pause exit, game-over exit, loading
-// cancel, the result screen's Next). The hub scene itself is built later; until a scene named
-// "SearchWebScene" is registered, the exit ends the run through the handler the command line set
-// (or quits the application).
-class SearchWebScene {
+class PlayModePanel;
+class ScrollNodePanel;
+class SearchWebView;
+
+// The hub, scene "SearchWebScene" (layout "SearchWebScene"): the search field and its web view, the
+// player's name and total points, the list with its tabs and the play-mode panel. Every way out of a
+// play or an editor comes back here through Load.
+class SearchWebScene : public LayoutBehaviour {
 public:
     static constexpr std::string_view sceneName = "SearchWebScene";
+    static constexpr std::string_view titleScene = "TitleScene";
+    // Finished plays before the player account is made.
+    static constexpr int UnlockUGC = 2;
+    static constexpr int hubFrameRate = 30;
 
-    // Loads the hub, which reopens the play-mode panel for `mode` when `showPlayModePanel`.
-    static void Load(bool showPlayModePanel, Game::Mode mode);
-    static void SetExitWithoutHub(std::function<void(Game::Mode)> handler);
-
-    // What the hub reads when it starts: whether to open the play-mode panel, and on which mode's
-    // page. They live for the run, as the hub's own state does, and are not saved: they describe how
-    // the last scene left, not a setting.
+    SearchWebView* searchWebView = nullptr;
+    ScrollNodePanel* scrollNodePanel = nullptr;
+    InputField* inputField = nullptr;
+    std::string searchWord;
+    Button* bSearch = nullptr;
+    Button* bResumeEdit = nullptr;
+    Button* bUserName = nullptr;
+    Text* userName = nullptr;
+    Text* totalPts = nullptr;
+    PlayModePanel* playModePanel = nullptr;
+    Button* bDebugLogJson = nullptr;
     static inline bool showPlayMode = false;
     static inline Game::Mode showPanel = Game::Mode::None;
+    static inline std::string lastKeywordWeb;
+    bool signUp = false;
+    bool _isBackground = false;
+
+    // The parts of later folders and of outside services the hub reaches; set by the scene builder.
+    static inline HubSeams seams;
+
+    // Loads the hub, which reopens the play-mode panel for `mode` when `showPlayModePanel` (not on
+    // the VezaZivi tab). A run with an exit handler (`korvane play`) goes there instead; without a
+    // hub scene and a handler the application quits.
+    static void Load(bool showPlayModePanel, Game::Mode mode);
+    // Where the exit goes in a run without the hub (`korvane play`); null: the hub.
+    static void SetExitWithoutHub(std::function<void(Game::Mode)> handler);
+    static void Register();
+
+    static SearchWebScene* I() { return instance_; }
+
+    void ShowPlayMode();
+    void ShowPlayModeWithFavTab();
+    void OnResumeEdit();
+    // The settings panel (also the hub's own settings button, for a player without an account).
+    void OnUserName();
+    void OnSettings();
+    void OnBack();
+    void OnSearch(const std::string& searchword);
+    void OnSearch();
+    void OnSearchWeb(const std::string& searchword);
+    void OnSearchWeb();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool focused) override;
 
 private:
+    // A watch address or a bare video id typed into the field goes straight to the play-mode panel.
+    bool ChooseTypedVideo(const std::string& word);
+    void SetBackground(bool background);
+
     static inline std::function<void(Game::Mode)> exitWithoutHub_;
+    static inline SearchWebScene* instance_ = nullptr;
 };
 
 }  // namespace korvane

@@ -20,6 +20,7 @@
 #include "game/scenes/GMXPlayfieldBuilder.h"
 #include "game/scenes/OffsetCalibrationSceneBuilder.h"
 #include "game/scenes/PlaySceneBuilder.h"
+#include "game/scenes/SearchWebSceneBuilder.h"
 #include "game/scenes/TitleSceneBuilder.h"
 #include "game/scenes/UIGalleryScene.h"
 #include "game/services/DebugPanel.h"
@@ -101,6 +102,7 @@ void RegisterScenes() {
     UploadPanelService::Install(std::make_unique<UploadDialogService>());
     GMXPlayfieldBuilder::RegisterTemplates();
     PlaySceneBuilder::Register();
+    SearchWebSceneBuilder::Register();
     OffsetCalibrationSceneBuilder::Register();
     EditSceneBuilder::Register();
     TitleSceneBuilder::Register();

@@ -149,8 +149,6 @@ void TitleSceneBuilder::Build() {
     Layouts::Instantiate(RemoteConfigManager::layout, nullptr);
 
     TitleScene::play = [] { Play(); };
-    // Until the hub exists, every way out of a play comes back here.
-    SearchWebScene::SetExitWithoutHub([](Game::Mode) { SceneManager::LoadScene(std::string(sceneName)); });
 }
 
 void TitleSceneBuilder::Play() { (void)StartFirstDemo(); }

@@ -209,14 +209,12 @@ TEST(PlayFlowTest, APlayThatGeneratesItsSheetEndsAfterAMinuteInTheBackground) {
     play.driver().Click("btnPlay");
     ASSERT_FALSE(GameBehaviour::pause());
 
-    // Over a minute away, the generated sheet has a hole the play cannot fill: back to the hub
-    // (here, with no hub scene, the game quits).
+    // Over a minute away, the generated sheet has a hole the play cannot fill: back to the hub.
     play.app().backend().SetPaused(true);
     play.app().RunFrames(60 * 61);
-    EXPECT_FALSE(engine::Application::quitCalled());
+    EXPECT_EQ(SearchWebScene::I(), nullptr);
     play.app().backend().SetPaused(false);
-    play.app().RunFrames(2);
-    EXPECT_TRUE(engine::Application::quitCalled());
+    EXPECT_TRUE(play.RunUntil([] { return SearchWebScene::I() != nullptr; }, 5));
     EXPECT_FALSE(Active("PausePanel"));
 }
 

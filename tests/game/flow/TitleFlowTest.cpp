@@ -31,7 +31,7 @@ using namespace engine;
 bool Shown(const char* name) { return GameObject::Find(name) != nullptr; }
 std::string TextOf(const char* name) { return TestDriver::Find(name)->GetComponent<Text>()->text; }
 
-TEST(TitleFlowTest, AnSGradeSecondPlayFromTheTitleSharesAsksForTheReviewAndComesBack) {
+TEST(TitleFlowTest, AnSGradeSecondPlayFromTheTitleSharesAsksForTheReviewAndGoesToTheHub) {
     EJSaveData::ResetForTests();
     HeadlessApp app;
     TestDriver driver(app);
@@ -67,7 +67,8 @@ TEST(TitleFlowTest, AnSGradeSecondPlayFromTheTitleSharesAsksForTheReviewAndComes
     EXPECT_EQ(TextOf("headLine"), "Rate Us");
     EXPECT_EQ(TextOf("btnOkText"), "Fun!");
     driver.Click("btnOk");
-    ASSERT_TRUE(driver.RunUntil([] { return Shown("TitleScene"); }, 30));
+    ASSERT_TRUE(driver.RunUntil([] { return Shown("SearchWebScene"); }, 30)) << "the hub, on the play-mode panel";
+    EXPECT_TRUE(Shown("PlayModePanel"));
     EXPECT_EQ(Application::openedUrls(), std::vector<std::string>{"https://example.com/korvane/store"});
     EXPECT_EQ(EJSaveData::GetInt(SaveKey::reviewAsked, 0), 1);
     EXPECT_FALSE(Application::quitCalled());

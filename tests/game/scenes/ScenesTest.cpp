@@ -51,35 +51,29 @@ TEST(ScenesTest, EveryShippedLayoutBuildsWithTheRegisteredComponentsAndNothingRe
     EJSaveData::ResetForTests();
 }
 
-// A stand-in hub under the hub's name: it starts a play the way level selection does, and every way
-// out of the play (here the loading panel's cancel) comes back to it.
+// The hub starts a play the way level selection does, and every way out of the play (here the
+// loading panel's cancel) comes back to it with the play-mode panel asked for.
 TEST(ScenesTest, AHubStartsAPlayAndThePlayReturnsToTheHub) {
     PlaySceneSession::Options options;
     options.sheet = PlaySceneSession::TapSheet({2000}, 4000);
     PlaySceneSession play(options);
-    int hubVisits = 0;
-    SceneManager::Register(std::string(SearchWebScene::sceneName), [&] {
-        ++hubVisits;
-        GameObject::Create("Hub");
-    });
     SearchWebScene::showPlayMode = false;
     SearchWebScene::showPanel = Game::Mode::None;
 
     SceneManager::LoadScene(std::string(SearchWebScene::sceneName));
     play.app().RunFrames(1);
-    ASSERT_EQ(hubVisits, 1);
+    ASSERT_NE(SearchWebScene::I(), nullptr);
 
     for (int visit = 1; visit <= 2; ++visit) {
         PlayGameScene::Load();
         ASSERT_TRUE(play.RunUntil([] { return LoadingPanel::I != nullptr; }, 10)) << "visit " << visit;
         EXPECT_EQ(SceneManager::activeSceneName(), PlaySceneBuilder::sceneName);
-        EXPECT_EQ(GameObject::Find("Hub"), nullptr);
+        EXPECT_EQ(SearchWebScene::I(), nullptr);
 
         play.driver().Click("btnCancel");
-        ASSERT_TRUE(play.RunUntil([&] { return hubVisits == visit + 1; }, 10)) << "visit " << visit;
+        ASSERT_TRUE(play.RunUntil([] { return SearchWebScene::I() != nullptr; }, 10)) << "visit " << visit;
         play.app().RunFrames(1);
         EXPECT_EQ(SceneManager::activeSceneName(), SearchWebScene::sceneName);
-        EXPECT_NE(GameObject::Find("Hub"), nullptr);
         EXPECT_EQ(Game::I, nullptr);
         EXPECT_TRUE(SearchWebScene::showPlayMode);
         EXPECT_EQ(SearchWebScene::showPanel, Game::Mode::AutoGenerate);

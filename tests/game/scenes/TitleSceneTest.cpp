@@ -95,7 +95,7 @@ TEST_F(TitleSceneJapaneseTest, JapaneseShowsOnlyTheJapaneseSubtitle) {
     EXPECT_EQ(TextOf("textPlay"), "プレイ");
 }
 
-TEST_F(TitleSceneTest, PlayHandsTheFirstDemoToThePlaySceneOfflineAndLeavingComesBackToTheTitle) {
+TEST_F(TitleSceneTest, PlayHandsTheFirstDemoToThePlaySceneOfflineAndLeavingGoesToTheHub) {
     Application::SetReachabilityOverride(0);  // local videos play offline: Play is not gated
     EJSaveData::SetInt(SaveKey::gameLevel, 2);
     OpenTitle();
@@ -108,7 +108,7 @@ TEST_F(TitleSceneTest, PlayHandsTheFirstDemoToThePlaySceneOfflineAndLeavingComes
     EXPECT_FALSE(Shown("NetErrorPanel"));
 
     driver.Click("btnCancel");  // the loading panel's way out
-    ASSERT_TRUE(driver.RunUntil([] { return Shown("TitleScene"); }, 30));
+    ASSERT_TRUE(driver.RunUntil([] { return Shown("SearchWebScene"); }, 30));
     EXPECT_FALSE(Application::quitCalled());
     Application::SetReachabilityOverride(-1);
 }

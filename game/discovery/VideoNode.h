@@ -1,0 +1,76 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/net/WebRequest.h"
+#include "engine/ui/LayoutBehaviour.h"
+#include "game/Engine.h"
+#include "game/persistence/VideoConfig.h"
+#include "game/persistence/VideoNotesData.h"
+
+namespace engine {
+class Image;
+class RawImage;
+class Text;
+}  // namespace engine
+
+namespace korvane {
+
+// One row of the hub's list (layout "VideoNode"): the video's thumbnail, title and length, and for
+// a community beat its rating, level and creator. The thumbnail is downloaded once the row comes
+// within reach of the list's view; a row whose thumbnail cannot be had disappears, except for a
+// video on this machine, which keeps its own picture. Choosing the row makes its video the current
+// one.
+class VideoNode : public LayoutBehaviour {
+public:
+    static constexpr const char* layout = "VideoNode";
+    // Stored videos this long or longer are not listed.
+    static constexpr float unlistedSec = 1202;
+    // A row starts its thumbnail once its top is at most this far below the list's start.
+    static constexpr float thumbnailReach = -750;
+
+    RawImage* thumbnail = nullptr;
+    Text* title = nullptr;
+    Text* time = nullptr;
+    Image* deco0 = nullptr;
+    Image* deco1 = nullptr;
+    Image* deco2 = nullptr;
+    // Beat rows only: whoever fills them shows them (they start hidden).
+    Text* rate = nullptr;
+    Text* level = nullptr;
+    Text* beat = nullptr;
+    std::string vid;
+    std::function<void()> actionOnSelected;
+    bool downloadThumb = false;
+    VideoNotesData vnd;
+    std::optional<VideoConfig> vc;
+    bool lovedBeat = false;
+    // The catalog item's "NEUTRAL" title for a beat row (its choice stores it as "vTitle").
+    std::string beatTitle;
+
+    static void Register();
+    // "<thumbnailBaseUrl>/vi/<vid>/0.jpg".
+    static std::string ThumbnailURL(const std::string& vid);
+
+    // Null when the row was removed at once (a stored video too long to list).
+    static VideoNode* Create(Transform* content, const std::string& vid, std::function<void()> onSelected);
+    static VideoNode* Create(Transform* content, const VideoConfig& vc, std::function<void()> onSelected);
+
+    // False when the row removed itself.
+    bool Init(const std::string& vid, const std::optional<VideoConfig>& vc, std::function<void()> onSelected);
+    void OnSelected();
+    VideoConfig GetVideoConfig() const;
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    static VideoNode* Make(Transform* content);
+    void StartThumbnail();
+    void Choose();
+
+    engine::WebRequest thumbRequest_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,18 @@
+#pragma once
+#include <string_view>
+
+namespace korvane {
+
+// The builder of the hub, "SearchWebScene": a camera that clears to the hub's colour and the
+// "Canvas" with the layout "SearchWebScene" (the search, the list, the play-mode panel), on which the
+// dialogs open too. It registers the hub's layout components and sets the hub's default seams
+// (remote configuration).
+class SearchWebSceneBuilder {
+public:
+    static void Register();
+
+private:
+    static void Build();
+};
+
+}  // namespace korvane
