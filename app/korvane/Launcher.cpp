@@ -9,6 +9,7 @@
 #include "engine/core/Debug.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/scenes/Scenes.h"
+#include "game/scenes/SearchWebSceneBuilder.h"
 #include "game/services/AudioVolumes.h"
 
 namespace korvane::app {
@@ -52,6 +53,7 @@ std::unique_ptr<engine::Runtime> StartEngine(const GlobalOptions& options, bool 
     auto runtime = MakeRuntime(options, opensSaveStore);
     // Every scene and layout, whatever the command: any scene may load any other.
     RegisterScenes();
+    SearchWebSceneBuilder::ConnectCommunity();
     AudioVolumes::ApplyStored();  // the player's volumes from the settings
     return runtime;
 }

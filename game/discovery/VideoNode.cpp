@@ -6,6 +6,8 @@
 #include "engine/ui/Layouts.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "game/community/BeatNode.h"
+#include "game/community/PFBeat.h"
 #include "game/discovery/ScrollNodePanel.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/HistoryFavorite.h"
@@ -49,6 +51,34 @@ VideoNode* VideoNode::Create(Transform* content, const std::string& vid, std::fu
 VideoNode* VideoNode::Create(Transform* content, const VideoConfig& vc, std::function<void()> onSelected) {
     VideoNode* node = Make(content);
     return node->Init(vc.vid, vc, std::move(onSelected)) ? node : nullptr;
+}
+
+VideoNode* VideoNode::CreateBeat(Transform* content, const playfab::CatalogItem& item,
+                                 std::function<void()> onSelected) {
+    VideoNode* node = Make(content);
+    node->InitBeat(item, std::move(onSelected));
+    return node;
+}
+
+void VideoNode::InitBeat(const playfab::CatalogItem& item, std::function<void()> onSelected) {
+    lovedBeat = true;
+    actionOnSelected = std::move(onSelected);
+    const PFBeat::BeatDisplayProps props = PFBeat::BeatDisplayProps::FromJson(item.DisplayProperties);
+    vid = props.vid;
+    beatTitle = BeatNode::TitleOf(item);
+    vnd = VideoNotesData();
+    vnd.vid = vid;
+    vnd.title = beatTitle;
+    vnd.sec = static_cast<float>(props.sec);
+    vnd.ugcBeatId = item.Id;
+    vnd.description = "-";
+    title->text = beatTitle;
+    beat->text = props.creator;
+    time->text = YoutubeUrl::GetTimeText(vnd.sec);
+    level->text = BeatNode::LevelText(props.level);
+    rate->text = item.Rating.Average ? BeatNode::RateText(item.Rating) : "";
+    for (Text* text : {beat, level}) text->gameObject()->SetActive(true);
+    rate->gameObject()->SetActive(item.Rating.Average.has_value());
 }
 
 bool VideoNode::Init(const std::string& vid_, const std::optional<VideoConfig>& vc_, std::function<void()> onSelected) {

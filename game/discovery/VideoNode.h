@@ -8,6 +8,7 @@
 #include "game/Engine.h"
 #include "game/persistence/VideoConfig.h"
 #include "game/persistence/VideoNotesData.h"
+#include "game/platform/PlayFabModels.h"
 
 namespace engine {
 class Image;
@@ -56,9 +57,13 @@ public:
     // Null when the row was removed at once (a stored video too long to list).
     static VideoNode* Create(Transform* content, const std::string& vid, std::function<void()> onSelected);
     static VideoNode* Create(Transform* content, const VideoConfig& vc, std::function<void()> onSelected);
+    // A liked community beat's row: its video, the beat's title, creator, level and rating.
+    static VideoNode* CreateBeat(Transform* content, const playfab::CatalogItem& item,
+                                 std::function<void()> onSelected);
 
     // False when the row removed itself.
     bool Init(const std::string& vid, const std::optional<VideoConfig>& vc, std::function<void()> onSelected);
+    void InitBeat(const playfab::CatalogItem& item, std::function<void()> onSelected);
     void OnSelected();
     VideoConfig GetVideoConfig() const;
 

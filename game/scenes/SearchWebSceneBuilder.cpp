@@ -5,13 +5,19 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layouts.h"
 #include "engine/ui/RectTransform.h"
+#include "game/community/FindUGCPanel.h"
+#include "game/community/HubCommunity.h"
+#include "game/community/PFBeat.h"
+#include "game/community/PFUser.h"
 #include "game/discovery/GameLevelPanel.h"
 #include "game/discovery/PlayModePanel.h"
 #include "game/discovery/ScrollNodePanel.h"
 #include "game/discovery/SearchWebScene.h"
 #include "game/discovery/SearchWebView.h"
 #include "game/discovery/VideoNode.h"
+#include "game/editor/CreatePanel.h"
 #include "game/platform/RemoteConfigService.h"
+#include "game/scenes/EditSceneBuilder.h"
 
 namespace korvane {
 
@@ -29,6 +35,52 @@ void SearchWebSceneBuilder::Register() {
         };
     }
     SceneManager::Register(std::string(SearchWebScene::sceneName), [] { Build(); });
+}
+
+namespace {
+
+void AddFavoriteBeatRow(const std::string& beatId, Transform* content) {
+    if (!PFUser::I || !PFUser::I->pfBeat) return;
+    PFUser::I->pfBeat->GetItem(beatId, [list = Ref<Transform>(content)](const playfab::CatalogItem* item) {
+        // A missing beat is left out; so is everything once the list has gone with its scene.
+        if (!item || !list) return;
+        VideoNode::CreateBeat(list.get(), *item, [beat = *item] { FindUGCPanel::PlayBeat(beat); });
+    });
+}
+
+// One community list per hub scene: hidden by its back button, shown again by the next Find.
+void OpenFindUGC() {
+    static Ref<FindUGCPanel> panel;
+    if (panel) {
+        panel->gameObject()->SetActive(true);
+        return;
+    }
+    panel = FindUGCPanel::Show(nullptr);
+}
+
+void OpenCreatePanel() {
+    static Ref<CreatePanel> panel;
+    if (panel) {
+        panel->gameObject()->SetActive(true);
+        return;
+    }
+    GameObject* canvas = GameObject::Find("Canvas");
+    if (!canvas) return;
+    panel = Layouts::Instantiate(EditSceneBuilder::createPanelLayout, canvas->transform())->GetComponent<CreatePanel>();
+}
+
+}  // namespace
+
+void SearchWebSceneBuilder::ConnectCommunity() {
+    HubSeams& seams = SearchWebScene::seams;
+    seams.accountExists = &HubCommunity::AccountExists;
+    seams.accountLoggedIn = &HubCommunity::AccountLoggedIn;
+    seams.createAccount = &HubCommunity::CreateAccount;
+    seams.playerName = &HubCommunity::PlayerName;
+    seams.searchHotBeats = &HubCommunity::SearchHotBeats;
+    seams.addFavoriteBeatRow = &AddFavoriteBeatRow;
+    seams.openFindUGC = &OpenFindUGC;
+    seams.openCreatePanel = &OpenCreatePanel;
 }
 
 void SearchWebSceneBuilder::Build() {

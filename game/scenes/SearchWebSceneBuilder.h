@@ -10,6 +10,10 @@ namespace korvane {
 class SearchWebSceneBuilder {
 public:
     static void Register();
+    // Gives the hub the community: the player account and its name, the Hot tab's catalog step, the
+    // liked beats' rows, the community beat list and the create panel. The game does this at start;
+    // tests of the hub alone leave it out, so that they sign no one up.
+    static void ConnectCommunity();
 
 private:
     static void Build();

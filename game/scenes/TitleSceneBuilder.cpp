@@ -151,7 +151,14 @@ void TitleSceneBuilder::Build() {
     TitleScene::play = [] { Play(); };
 }
 
-void TitleSceneBuilder::Play() { (void)StartFirstDemo(); }
+// The hub, where a video is found and a play starts; without a hub in this build, the first demo.
+void TitleSceneBuilder::Play() {
+    if (SceneManager::IsRegistered(SearchWebScene::sceneName)) {
+        SearchWebScene::Load(false, Game::Mode::None);
+        return;
+    }
+    (void)StartFirstDemo();
+}
 
 namespace {
 void ShowStartFailure(const std::string& reason) {

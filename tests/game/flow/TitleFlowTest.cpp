@@ -1,7 +1,7 @@
-// From the title to a play and back, headless, as a player goes: Play on the title starts the first
-// demo, an auto play reaches its result with grade S on the player's second play, Share copies the
+// From the title to a play and back, headless, as a player goes: Play on the title opens the hub,
+// the first demo is chosen there, an auto play reaches its result with grade S on the player's second play, Share copies the
 // result's text and says so, Next asks for the store review, "Fun!" opens the store page, and the
-// game is back on the title.
+// game is back on the hub.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,7 +38,7 @@ TEST(TitleFlowTest, AnSGradeSecondPlayFromTheTitleSharesAsksForTheReviewAndGoesT
     RegisterScenes();
     VideoNotesData record = VideoNotesData::LoadOrNew("korvDemo001");
     record.vid = "korvDemo001";
-    record.title = "Demo Song";
+    record.title = "Demo Song";  // replaced by the Hot row's title (the shipped hot list's), which a share says
     record.sec = 60;
     record.csvNotes = PlaySceneSession::TapSheet({1000, 1500, 2000, 2500, 3000, 3500, 4000}, 5500);
     ASSERT_TRUE(record.Save());
@@ -48,7 +48,13 @@ TEST(TitleFlowTest, AnSGradeSecondPlayFromTheTitleSharesAsksForTheReviewAndGoesT
     SceneManager::LoadScene(std::string(TitleSceneBuilder::sceneName));
     app.RunFrames(2);
     driver.Click("btnPlay");
+    ASSERT_TRUE(driver.RunUntil([] { return Shown("VideoNode"); }, 120)) << "the hub lists the demos";
+    driver.Click("VideoNode");  // the first demo
+    driver.Click("bPlay");
+    driver.Click("bNormal");
+    driver.Click("bAnywhere");
     ASSERT_TRUE(driver.RunUntil([] { return LoadingPanel::I && LoadingPanel::I->actionOnPlay; }, 600));
+    EXPECT_EQ(EJSaveData::GetString(SaveKey::vid), "korvDemo001");
     driver.PressKey(KeyCode::Return);  // the loading panel's PLAY
     ASSERT_TRUE(driver.RunUntil([] { return ResultPanel::I != nullptr; }, 60 * 15));
     EXPECT_EQ(ResultPanel::I->resultPoints.grade, ResultPoints::Grade::S);
@@ -56,7 +62,8 @@ TEST(TitleFlowTest, AnSGradeSecondPlayFromTheTitleSharesAsksForTheReviewAndGoesT
     ASSERT_TRUE(driver.RunUntil([] { return Shown("buttonShare"); }, 60 * 3)) << "the result revealed";
 
     driver.Click("buttonShare");
-    EXPECT_EQ(Application::GetClipboardText(), "Demo Song\n7combo 0pts!\n#Korvane\nhttps://example.com/korvane/en/");
+    EXPECT_EQ(Application::GetClipboardText(),
+              "Korvane demo 1: hits over a bass tone\n7combo 0pts!\n#Korvane\nhttps://example.com/korvane/en/");
     ASSERT_NE(NoticePanel::I, nullptr);
     EXPECT_EQ(NoticePanel::I->text->text, "Copied to the clipboard");
     EXPECT_TRUE(driver.RunUntil([] { return NoticePanel::I == nullptr; }, 60 * 2 + 10)) << "gone after 2 s";

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Text.h"
+#include "game/discovery/SearchWebScene.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
 #include "game/scenes/PlaySceneBuilder.h"
@@ -95,22 +96,30 @@ TEST_F(TitleSceneJapaneseTest, JapaneseShowsOnlyTheJapaneseSubtitle) {
     EXPECT_EQ(TextOf("textPlay"), "プレイ");
 }
 
-TEST_F(TitleSceneTest, PlayHandsTheFirstDemoToThePlaySceneOfflineAndLeavingGoesToTheHub) {
+TEST_F(TitleSceneTest, PlayOpensTheHubEvenOffline) {
     Application::SetReachabilityOverride(0);  // local videos play offline: Play is not gated
+    OpenTitle();
+    driver.PressKey(KeyCode::Return);  // Return presses Play
+    ASSERT_TRUE(driver.RunUntil([] { return Shown("SearchWebScene"); }, 30));
+    EXPECT_EQ(SceneManager::activeSceneName(), SearchWebScene::sceneName);
+    EXPECT_FALSE(Shown("NetErrorPanel"));
+    EXPECT_FALSE(Application::quitCalled());
+    Application::SetReachabilityOverride(-1);
+}
+
+TEST_F(TitleSceneTest, TheFirstDemoIsHandedToThePlaySceneThroughTheSaveStoreAndLeavingGoesToTheHub) {
     EJSaveData::SetInt(SaveKey::gameLevel, 2);
     OpenTitle();
-    driver.Click("btnPlay");
+    ASSERT_TRUE(TitleSceneBuilder::StartFirstDemo());
     ASSERT_TRUE(driver.RunUntil([] { return LoadingPanel::I != nullptr; }, 30));
     EXPECT_EQ(SceneManager::activeSceneName(), PlaySceneBuilder::sceneName);
     EXPECT_EQ(EJSaveData::GetString(SaveKey::vid, ""), "korvDemo001");
     EXPECT_EQ(EJSaveData::GetInt(SaveKey::gameMode, -1), static_cast<int>(Game::Mode::AutoGenerate));
     EXPECT_EQ(EJSaveData::GetInt(SaveKey::gameLevel, -1), 2);
-    EXPECT_FALSE(Shown("NetErrorPanel"));
 
     driver.Click("btnCancel");  // the loading panel's way out
     ASSERT_TRUE(driver.RunUntil([] { return Shown("SearchWebScene"); }, 30));
     EXPECT_FALSE(Application::quitCalled());
-    Application::SetReachabilityOverride(-1);
 }
 
 TEST_F(TitleSceneTest, SettingsOpensThePanelAndQuitEndsTheRun) {
@@ -135,7 +144,7 @@ TEST_F(TitleSceneTest, CtrlQQuitsAtOnceOnTheTitle) {
 
 TEST_F(TitleSceneTest, CtrlQInAPlayPausesAndAsksFirst) {
     OpenTitle();
-    driver.PressKey(KeyCode::Return);  // Return presses Play
+    ASSERT_TRUE(TitleSceneBuilder::StartFirstDemo());
     ASSERT_TRUE(driver.RunUntil([] { return LoadingPanel::I && LoadingPanel::I->actionOnPlay; }, 600));
     driver.PressKey(KeyCode::Space);  // and Space the loading panel's PLAY
     ASSERT_TRUE(driver.RunUntil([] { return LoadingPanel::I == nullptr; }, 60)) << "the play started";
