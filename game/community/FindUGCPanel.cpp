@@ -6,6 +6,7 @@
 #include "engine/ui/Layouts.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "game/community/BeatNode.h"
 #include "game/community/PFBeat.h"
 #include "game/community/PFUser.h"
@@ -68,6 +69,7 @@ void FindUGCPanel::Awake() {
     bBest = FindChild<Button>("bBest");
     bBack = FindChild<Button>("bBack");
     content = FindChild<RectTransform>("content");
+    textEmpty = FindChild<Text>("textEmpty");
     // The scroll view two levels above the list (list, viewport, scroll view).
     Transform* viewport = content->parent();
     Transform* scrollView = viewport ? viewport->parent() : nullptr;
@@ -149,6 +151,7 @@ void FindUGCPanel::SetupTabs(Tab tab) {
 }
 
 void FindUGCPanel::ClearList() {
+    textEmpty->gameObject()->SetActive(false);
     for (Transform* child : std::vector<Transform*>(content->children())) {
         child->gameObject()->SetActive(false);  // gone from the list at once; destroyed at the frame's end
         Destroy(child->gameObject());
@@ -196,6 +199,7 @@ void FindUGCPanel::BuildList(const std::vector<playfab::CatalogItem>& items) {
         BeatNode::Create(content, static_cast<int>(i), item,
                          [item](const PFBeat::BeatDisplayProps&) { PlayBeat(item); });
     }
+    textEmpty->gameObject()->SetActive(entryCount() == 0);
 }
 
 void FindUGCPanel::PlayBeat(const playfab::CatalogItem& item) {

@@ -15,6 +15,7 @@ namespace engine {
 class Button;
 class RectTransform;
 class ScrollRect;
+class Text;
 }  // namespace engine
 
 namespace korvane {
@@ -39,6 +40,8 @@ public:
     Button* bBest = nullptr;
     Button* bBack = nullptr;
     RectTransform* content = nullptr;
+    // Said over an empty list once its search has answered.
+    Text* textEmpty = nullptr;
     ScrollRect* scrollRect = nullptr;
     // Called after the back button hid the panel (the play-mode panel shows itself again).
     std::function<void()> onBack;

@@ -97,6 +97,7 @@ TEST_F(FindUGCPanelTest, ANewVideoOpensOnNewAndEachTabListsItsSearch) {
     for (const auto& [tab, titles] : tabs) {
         ClickTab(tab);
         EXPECT_EQ(Titles(panel), titles) << tab;
+        EXPECT_EQ(panel->textEmpty->gameObject()->activeSelf(), titles.empty()) << tab << ": the empty list says so";
         // The pressed tab stands out from the other three.
         for (const char* each : {"bHot", "bNew", "bHard", "bBest"}) {
             const Color color = TestDriver::Find(each)->GetComponent<Image>()->color;
