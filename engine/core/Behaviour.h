@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Coroutine.h"
 #include "engine/core/GameObject.h"
 
@@ -24,6 +26,8 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
+    // A file dropped on the window (its full path), once per file.
+    virtual void OnFileDropped(const std::string& /*path*/) {}
 
     // Runs the coroutine now up to its first co_await; it then goes on once per frame until it ends,
     // is stopped, or this behaviour's object is destroyed or deactivated (disabling does not stop it).

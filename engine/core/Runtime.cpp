@@ -167,6 +167,12 @@ void Runtime::NotifyApplicationFocus(bool focused) {
             b->OnApplicationFocus(focused);
 }
 
+void Runtime::NotifyFileDropped(const std::string& path) {
+    for (size_t i = 0; i < behaviours_.size(); ++i)
+        if (Behaviour* b = behaviours_[i]; b && b->awoken_ && !b->destroyRequested() && b->isActiveAndEnabled())
+            b->OnFileDropped(path);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
 

@@ -63,6 +63,7 @@ public:
     // Application notifications from the backend; behaviours hear them at once.
     void NotifyApplicationPause(bool paused);
     void NotifyApplicationFocus(bool focused);
+    void NotifyFileDropped(const std::string& path);
 
     // --- Used by the core's own classes ---
     GameObject* AdoptObject(std::unique_ptr<GameObject> object);

@@ -59,7 +59,8 @@ MediaDecoder::MediaDecoder(Options options)
     demuxThread_ = std::thread([this] { Run(); });
 }
 
-bool MediaDecoder::ProbeDecodable(const std::string& path, double timeoutSeconds, std::string* reason) {
+bool MediaDecoder::ProbeDecodable(const std::string& path, double timeoutSeconds, std::string* reason,
+                                  MediaInfo* info) {
     Options options;
     options.url = path;
     MediaDecoder decoder(options);
@@ -68,7 +69,12 @@ bool MediaDecoder::ProbeDecodable(const std::string& path, double timeoutSeconds
     auto gaveOutput = [&] { return !decoder.pictures().empty() || decoder.audio()->queuedFrames() > 0; };
     while (decoder.state() == State::Opening && !gaveOutput() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (gaveOutput()) return true;
+    // The streams' output comes after the source was opened and described, and through the queues'
+    // locks, so the description is complete once there is output.
+    if (gaveOutput()) {
+        if (info) *info = decoder.info_;
+        return true;
+    }
     if (decoder.state() == State::Failed) {
         if (reason) *reason = decoder.error();
         return false;
@@ -78,7 +84,10 @@ bool MediaDecoder::ProbeDecodable(const std::string& path, double timeoutSeconds
         return false;
     }
     // Ready also when every stream ended without output (streams whose packets are all damaged).
-    if (!decoder.pictures().empty() || decoder.audio()->queuedFrames() > 0) return true;
+    if (!decoder.pictures().empty() || decoder.audio()->queuedFrames() > 0) {
+        if (info) *info = decoder.info_;
+        return true;
+    }
     if (reason) *reason = "no stream gave a picture or a sound";
     return false;
 }

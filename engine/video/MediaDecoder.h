@@ -62,9 +62,10 @@ public:
 
     // Opens a local file and decodes the start of it, blocking the caller (a file opens in
     // milliseconds; `timeoutSeconds` bounds a slow disk): true when a picture or a sound stream
-    // gave decoded output. Otherwise false, with FFmpeg's reason in *reason when there is one.
+    // gave decoded output, with what the file holds in *info (its length, for one). Otherwise false,
+    // with FFmpeg's reason in *reason when there is one.
     [[nodiscard]] static bool ProbeDecodable(const std::string& path, double timeoutSeconds,
-                                             std::string* reason = nullptr);
+                                             std::string* reason = nullptr, MediaInfo* info = nullptr);
 
     explicit MediaDecoder(Options options);
     ~MediaDecoder();

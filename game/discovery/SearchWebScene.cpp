@@ -1,5 +1,8 @@
 #include "game/discovery/SearchWebScene.h"
 
+#include <chrono>
+#include <filesystem>
+
 #include "engine/app/Application.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TextUtil.h"
@@ -15,10 +18,12 @@
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
 #include "game/platform/VideoLibrary.h"
+#include "game/services/MessagePanel.h"
 #include "game/services/NetErrorPanel.h"
 #include "game/services/SettingsPanel.h"
 #include "game/services/SoundManager.h"
 #include "game/services/Util.h"
+#include "game/services/WaitMaskPanel.h"
 #include "game/session/GameBehaviour.h"
 #include "game/video/YoutubeUrl.h"
 
@@ -111,6 +116,7 @@ void SearchWebScene::Update() {
 
 void SearchWebScene::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
+    if (adding_.valid()) adding_.wait();  // the copy finishes; nothing shows it any more
 }
 
 void SearchWebScene::ShowPlayMode() {
@@ -189,6 +195,72 @@ bool SearchWebScene::ChooseTypedVideo(const std::string& word) {
     (void)history.AddHistory(*id);
     ShowPlayModeWithFavTab();
     return true;
+}
+
+void SearchWebScene::OnFileDropped(const std::string& path) { OpenVideoFile(path); }
+
+void SearchWebScene::OpenVideoFile(const std::string& path) {
+    filesToAdd_.push_back(path);
+    if (addingFiles_) return;
+    addingFiles_ = true;
+    StartCoroutine(AddVideoFiles());
+}
+
+Coroutine SearchWebScene::AddVideoFiles() {
+    Ref<WaitMaskPanel> mask(WaitMaskPanel::Create(0));
+    while (!filesToAdd_.empty()) {
+        const std::string path = filesToAdd_.front();
+        filesToAdd_.pop_front();
+        // Probing and copying a video takes longer than a frame.
+        adding_ = std::async(std::launch::async, [path] { return VideoLibrary::Add(path); });
+        co_await WaitUntil([this] { return adding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        const VideoLibrary::Addition added = adding_.get();
+        if (added.id) ChooseAddedVideo(path, added);
+        else ShowRefusal(path, added);
+    }
+    if (mask) Object::Destroy(mask->gameObject());
+    addingFiles_ = false;
+}
+
+void SearchWebScene::ChooseAddedVideo(const std::string& path, const VideoLibrary::Addition& added) {
+    const std::string& id = *added.id;
+    // The same file dropped again is the video played before: its record's title stays.
+    std::string title = VideoNotesData::Exist(id) ? VideoNotesData::Load(id).title : "";
+    if (title.empty()) title = std::filesystem::path(path).stem().string();
+    EJSaveData::SetString(SaveKey::vid, id);
+    EJSaveData::SetString(SaveKey::vTitle, title);
+    EJSaveData::SetFloat(SaveKey::vSec, static_cast<float>(added.lengthSec));
+    EJSaveData::SetString(SaveKey::ugcBeatId, "");
+    ShowPlayMode();
+}
+
+void SearchWebScene::ShowRefusal(const std::string& path, const VideoLibrary::Addition& refused) {
+    Util::LogWarning("hub: the dropped file is refused: " + refused.error);
+    const std::string name = std::filesystem::path(path).filename().string();
+    std::string head, message;
+    switch (refused.refusal) {
+        case VideoLibrary::Refusal::Unreadable:
+            head = Util::JpEn("ファイルを読めません", "Cannot read the file");
+            message = Util::JpEn(
+                "「" + name + "」を読み込めません。\nファイルがあるか、読み取りが許されているか確かめてください。",
+                "\"" + name + "\" cannot be read.\nCheck that it is still there and that you may read it.");
+            break;
+        case VideoLibrary::Refusal::NotCopied:
+            head = Util::JpEn("動画を追加できません", "Cannot add the video");
+            message = Util::JpEn(
+                "動画をこの PC のゲーム用フォルダにコピーできませんでした。\nディスクの空きを確かめてください。",
+                "The video could not be copied into the game's folder on this computer.\nCheck that "
+                "the disk has free space.");
+            break;
+        default:
+            head = Util::JpEn("動画ではありません", "Not a video");
+            message = Util::JpEn(
+                "「" + name +
+                    "」はこのゲームで再生できる動画ではありません。\n.mp4、.webm、.mkv の動画をドロップしてください。",
+                "\"" + name + "\" is not a video this game can play.\nDrop an .mp4, .webm or .mkv video.");
+            break;
+    }
+    MessagePanel::CreateOneAction(head, message, "OK", nullptr);
 }
 
 void SearchWebScene::SetBackground(bool background) {

@@ -1,11 +1,14 @@
 #pragma once
+#include <deque>
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
 
 #include "engine/ui/LayoutBehaviour.h"
 #include "game/Engine.h"
 #include "game/discovery/HubSeams.h"
+#include "game/platform/VideoLibrary.h"
 #include "game/session/Game.h"
 
 namespace engine {
@@ -79,11 +82,24 @@ public:
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationFocus(bool focused) override;
+    // A video file dropped on the window: added to the video library off the main thread under a
+    // wait mask, then the play-mode panel opens on it (its title the file's name, its length the
+    // decoder's); a file that is refused gets a message saying why and changes nothing.
+    void OnFileDropped(const std::string& path) override;
+    void OpenVideoFile(const std::string& path);
 
 private:
+    Coroutine AddVideoFiles();
+    void ChooseAddedVideo(const std::string& path, const VideoLibrary::Addition& added);
+    static void ShowRefusal(const std::string& path, const VideoLibrary::Addition& refused);
+
     // A watch address or a bare video id typed into the field goes straight to the play-mode panel.
     bool ChooseTypedVideo(const std::string& word);
     void SetBackground(bool background);
+
+    std::deque<std::string> filesToAdd_;
+    std::future<VideoLibrary::Addition> adding_;
+    bool addingFiles_ = false;
 
     static inline std::function<void(Game::Mode)> exitWithoutHub_;
     static inline SearchWebScene* instance_ = nullptr;

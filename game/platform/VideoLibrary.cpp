@@ -166,38 +166,58 @@ std::optional<StreamSources> VideoLibrary::Find(std::string_view videoID) {
     return std::nullopt;
 }
 
-std::optional<std::string> VideoLibrary::CheckDecodable(const std::string& path) {
+std::optional<std::string> VideoLibrary::CheckDecodable(const std::string& path, double* lengthSec) {
     std::string reason;
-    if (engine::MediaDecoder::ProbeDecodable(path, kProbeTimeoutSec, &reason)) return std::nullopt;
+    engine::MediaInfo info;
+    if (engine::MediaDecoder::ProbeDecodable(path, kProbeTimeoutSec, &reason, &info)) {
+        if (lengthSec) *lengthSec = info.length;
+        return std::nullopt;
+    }
     engine::Debug::Log("video library: " + path + ": " + reason);
     return std::string(notAVideoFile);
 }
 
 std::optional<std::string> VideoLibrary::AddFile(const std::string& path, std::string* error) {
-    auto fail = [&](std::string reason) -> std::optional<std::string> {
-        if (error) *error = std::move(reason);
-        return std::nullopt;
+    Addition added = Add(path);
+    if (!added.id && error) *error = std::move(added.error);
+    return added.id;
+}
+
+VideoLibrary::Addition VideoLibrary::Add(const std::string& path) {
+    Addition added;
+    auto fail = [&](Refusal refusal, std::string reason) {
+        added.refusal = refusal;
+        added.error = std::move(reason);
+        return added;
     };
     std::error_code ec;
     std::string extension = fs::path(path).extension().string();
     for (char& c : extension) c = (char)std::tolower((unsigned char)c);
     if (std::find(std::begin(kExtensions), std::end(kExtensions), extension) == std::end(kExtensions))
-        return fail("only .mp4, .webm and .mkv files can be added to the video library: " + path);
-    if (!fs::is_regular_file(path, ec)) return fail("no such file: " + path);
-    if (auto notDecodable = CheckDecodable(path)) return fail(*notDecodable);
+        return fail(Refusal::NotAVideo, "only .mp4, .webm and .mkv files can be added to the video library: " + path);
+    if (!fs::is_regular_file(path, ec)) return fail(Refusal::Unreadable, "no such file: " + path);
+    // The decoder would call a file it may not open "not a video"; the reason is the access.
+    if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd < 0)
+        return fail(Refusal::Unreadable, "cannot read " + path + ": " + std::strerror(errno));
+    else ::close(fd);
+    if (auto notDecodable = CheckDecodable(path, &added.lengthSec)) return fail(Refusal::NotAVideo, *notDecodable);
     const auto id = ContentId(path);
-    if (!id) return fail("cannot read " + path);
+    if (!id) return fail(Refusal::Unreadable, "cannot read " + path);
     const fs::path folder = LibraryFolder();
     const fs::path target = folder / (*id + extension);
     // Only a real file counts as there already; a link planted under the name is replaced.
-    if (fs::is_regular_file(fs::symlink_status(target, ec))) return id;
+    if (fs::is_regular_file(fs::symlink_status(target, ec))) {
+        added.id = id;
+        return added;
+    }
     fs::create_directories(folder, ec);
     RemoveInterruptedCopies(folder);
     std::string reason;
     if (!CopyInto(path, folder, target, reason))
-        return fail("cannot copy " + path + " into " + folder.string() + ": " + reason);
+        return fail(Refusal::NotCopied, "cannot copy " + path + " into " + folder.string() + ": " + reason);
     engine::Debug::Log("video library: added " + path + " as " + *id);
-    return id;
+    added.id = id;
+    return added;
 }
 
 bool VideoLibrary::IsVideoID(std::string_view text) {

@@ -39,9 +39,22 @@ public:
     // place; temporary files that interrupted copies left are removed. The id, or none with the
     // reason in *error.
     static std::optional<std::string> AddFile(const std::string& path, std::string* error = nullptr);
-    // Opens the file with the decoder: none when a picture or a sound stream decodes, else
-    // `notAVideoFile` (the decoder's own reason goes to the log).
-    static std::optional<std::string> CheckDecodable(const std::string& path);
+
+    // Whose fault a refused file is: the file's (not a video the game plays), its access's (missing,
+    // not readable), or this computer's (the copy into the library failed).
+    enum class Refusal { None, NotAVideo, Unreadable, NotCopied };
+    struct Addition {
+        std::optional<std::string> id;  // set when the video is in the library
+        double lengthSec = 0;           // the decoder's; 0 when the file does not say
+        Refusal refusal = Refusal::None;
+        std::string error;  // why it was refused
+    };
+    // AddFile with the video's length, or with whose fault a refusal is.
+    static Addition Add(const std::string& path);
+
+    // Opens the file with the decoder: none when a picture or a sound stream decodes (its length in
+    // *lengthSec), else `notAVideoFile` (the decoder's own reason goes to the log).
+    static std::optional<std::string> CheckDecodable(const std::string& path, double* lengthSec = nullptr);
 
     // True for the 11 characters of the video service's id alphabet [A-Za-z0-9_-].
     static bool IsVideoID(std::string_view text);

@@ -238,6 +238,13 @@ void SdlBackend::Handle(const SDL_Event& e, Runtime& runtime) {
                 if (KeyCode key = FromScancode(e.key.keysym.scancode); key != KeyCode::None)
                     Input::SetKey(key, e.type == SDL_KEYDOWN);
             break;
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                const std::string path = e.drop.file;
+                SDL_free(e.drop.file);  // ours to free
+                runtime.NotifyFileDropped(path);
+            }
+            break;
         case SDL_CONTROLLERDEVICEADDED:
             OpenGamepad(e.cdevice.which);  // a device index
             break;
