@@ -9,6 +9,7 @@
 #include "game/persistence/VideoNotesData.h"
 #include "game/session/Game.h"
 #include "game/session/GameBehaviour.h"
+#include "game/session/GameNotes.h"
 #include "game/session/LoadingPanel.h"
 #include "game/session/ResultPanel.h"
 #include "game/video/TubePlayer.h"
@@ -80,6 +81,26 @@ TEST(RetryFlowTest, TheResultScreensRetryKeepsTheRecordAndTotalAndPlaysTheSameSe
     // The second play runs to its own result, recorded too.
     ASSERT_TRUE(run.ToResult());
     EXPECT_EQ(VideoNotesData::Load("korvDemo001").plays, 2);
+}
+
+// The editor's test play retries its edit sheet, still as a test play.
+TEST(RetryFlowTest, TheEditorsTestPlayRetriesTheEditSheet) {
+    PlaySceneSession play(PlaySceneSession::Options{});
+    VideoNotesData edit;
+    edit.vid = "korvDemo001";
+    edit.csvNotes = PlaySceneSession::TapSheet({1000, 1500}, 2500);
+    ASSERT_TRUE(edit.SaveEdit());
+    EJSaveData::SetInt(SaveKey::gameMode, static_cast<int>(Game::Mode::EditPlay));
+    ASSERT_TRUE(play.Start());
+    ASSERT_TRUE(play.RunUntil([&] { return play.ResultShown(); }, 60 * 10));
+    play.app().RunFrames(150);
+    play.driver().Click("buttonRetry");
+    ASSERT_TRUE(play.RunUntil([] { return LoadingPanel::I != nullptr && ResultPanel::I == nullptr; }, 30));
+    ASSERT_TRUE(play.Start());
+    EXPECT_EQ(Game::GetGameMode(), Game::Mode::EditPlay);
+    EXPECT_EQ(Game::I->textLevel->text, "Test Play");
+    ASSERT_TRUE(Game::I->gameNotes->notes);
+    EXPECT_EQ(Game::I->gameNotes->notes->size(), 3u);  // the two taps and the Terminate
 }
 
 TEST(RetryFlowTest, ThePausePanelsRetryAbandonsThePlayWithoutRecordingIt) {
