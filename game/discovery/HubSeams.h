@@ -29,9 +29,11 @@ struct HubSeams {
     // gets each item's {vid, vtitle, vsec} in the catalog's order (errors and retries are the
     // catalog's own dialogs).
     std::function<void(std::function<void(std::vector<VideoConfig>)> onResult)> searchHotBeats;
-    // The VezaZivi fill of one favourite beat: fetch the item and, unless it is missing, add its beat
-    // row under `content` (VideoNode's row with `lovedBeat`, choosing it plays the beat).
-    std::function<void(const std::string& beatId, engine::Transform* content)> addFavoriteBeatRow;
+    // The VezaZivi fill of one favourite beat: fetch the item and, unless it is missing or
+    // `stillListed()` says the list has been filled anew meanwhile, add its beat row under `content`
+    // (VideoNode's row with `lovedBeat`, choosing it plays the beat).
+    std::function<void(const std::string& beatId, engine::Transform* content, std::function<bool()> stillListed)>
+        addFavoriteBeatRow;
     // The create panel of the play-mode panel (Create and resume-edit) and the community-beat finder.
     std::function<void()> openCreatePanel;
     std::function<void()> openFindUGC;

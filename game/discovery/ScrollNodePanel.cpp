@@ -97,6 +97,7 @@ void ScrollNodePanel::SetupTabs(Tab tabId, bool keepLastTab) {
 }
 
 void ScrollNodePanel::ClearList() {
+    ++fills_;
     for (int i = static_cast<int>(content->childCount()) - 1; i >= 0; --i) {
         GameObject* row = content->GetChild(i)->gameObject();
         row->SetActive(false);  // out of the layout now, gone at the end of the frame
@@ -272,14 +273,23 @@ void ScrollNodePanel::FillVezaZivi() {
     SetupTabs(Tab::VezaZivi);
     ClearList();
     const std::vector<std::string> beats = BeatFavDis::GetInstance().favorites;
+    if (!SearchWebScene::seams.addFavoriteBeatRow)
+        Util::Log("hub: favourite beats are listed once the community screens exist");
+    else if (!beats.empty()) StartCoroutine(FetchFavoriteBeats(beats, fills_));
+    WaitMaskPanel::Create(std::clamp(static_cast<float>(beats.size()) * 0.2f + 0.3f, 0.0f, 2.0f));
+}
+
+Coroutine ScrollNodePanel::FetchFavoriteBeats(std::vector<std::string> beats, int fill) {
+    // The catalog answers a logged-in account only: a hub that opens on this tab waits for its login.
     const HubSeams& seams = SearchWebScene::seams;
+    co_await WaitUntil([&seams] { return !seams.accountLoggedIn || seams.accountLoggedIn(); });
+    // Another tab (or this one again) may have filled the list since: this fill's rows are not wanted.
+    auto stillListed = [self = Ref<ScrollNodePanel>(this), fill] { return self && self->fills_ == fill; };
     for (size_t k = 0; k < beats.size(); ++k) {
-        Util::Delay(this, static_cast<float>(k) * 0.2f, [this, id = beats[k]] {
-            if (SearchWebScene::seams.addFavoriteBeatRow) SearchWebScene::seams.addFavoriteBeatRow(id, content);
+        Util::Delay(this, static_cast<float>(k) * 0.2f, [this, id = beats[k], stillListed] {
+            if (stillListed()) SearchWebScene::seams.addFavoriteBeatRow(id, content, stillListed);
         });
     }
-    if (!seams.addFavoriteBeatRow) Util::Log("hub: favourite beats are listed once the community screens exist");
-    WaitMaskPanel::Create(std::clamp(static_cast<float>(beats.size()) * 0.2f + 0.3f, 0.0f, 2.0f));
 }
 
 void ScrollNodePanel::OnSearchResultVideoConfigList(const VideoConfigList& vcl) {

@@ -77,6 +77,8 @@ private:
     bool ShownAgain(Tab tab) const;
     void ClearList();
     Coroutine FillHot();
+    // The liked beats' rows of the VezaZivi fill `fill`, k x 0.2 s apart once the account has logged in.
+    Coroutine FetchFavoriteBeats(std::vector<std::string> beats, int fill);
     void FillZaviRizi();
     void FillVezaZivi();
     void FillLocal();
@@ -90,6 +92,8 @@ private:
     bool configReady_ = false;
     std::string hotListJson_;
     CoroutineId hotFill_{};
+    // Counts the list's fills (each starts by clearing it): late rows of an earlier fill stay out.
+    int fills_ = 0;
 };
 
 }  // namespace korvane

@@ -39,11 +39,13 @@ void SearchWebSceneBuilder::Register() {
 
 namespace {
 
-void AddFavoriteBeatRow(const std::string& beatId, Transform* content) {
+void AddFavoriteBeatRow(const std::string& beatId, Transform* content, std::function<bool()> stillListed) {
     if (!PFUser::I || !PFUser::I->pfBeat) return;
-    PFUser::I->pfBeat->GetItem(beatId, [list = Ref<Transform>(content)](const playfab::CatalogItem* item) {
-        // A missing beat is left out; so is everything once the list has gone with its scene.
-        if (!item || !list) return;
+    PFUser::I->pfBeat->GetItem(beatId, [list = Ref<Transform>(content),
+                                        stillListed = std::move(stillListed)](const playfab::CatalogItem* item) {
+        // A missing beat is left out; so is everything once the list has gone with its scene or been
+        // filled anew.
+        if (!item || !list || (stillListed && !stillListed())) return;
         VideoNode::CreateBeat(list.get(), *item, [beat = *item] { FindUGCPanel::PlayBeat(beat); });
     });
 }
