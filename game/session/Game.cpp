@@ -108,6 +108,20 @@ std::string Game::LevelCaption() {
     return std::string(MasterData::levelsEn[level]) + " " + std::string(MasterData::tapModesEn[tapMode]);
 }
 
+std::string Game::SpeedMark(float speed, const JpEnTextSet* wordings) {
+    if (!wordings || speed <= 0.0f || speed >= 1.0f) return "";
+    return "  " + wordings->Get("HalfSpeed");
+}
+
+void Game::MarkSpeed() {
+    if (speedMarked_ || !tubePlayer || !tubePlayer->playStarted) return;
+    speedMarked_ = true;
+    // The plays that end on the result screen; the editor's recording changes its speed on its own panel.
+    const Mode mode = GetGameMode();
+    if (mode != Mode::AutoGenerate && mode != Mode::UGCBeat && mode != Mode::EditPlay) return;
+    if (textLevel) textLevel->text += SpeedMark(GameBehaviour::speed(), modeCaptions);
+}
+
 void Game::StartPlay() {
     const std::string vid = GetVid();
     const Mode mode = GetGameMode();
@@ -172,6 +186,12 @@ void Game::StartPlay() {
     }
 }
 
+bool Game::TotalKnown() const {
+    const Mode mode = GetGameMode();
+    if (mode == Mode::AutoGenerate || mode == Mode::Edit) return clock && clock->VideoLength() > 0;
+    return gameNotes && gameNotes->notes && !gameNotes->notes->empty();
+}
+
 float Game::TotalSec() const {
     float total = 0;
     const Mode mode = GetGameMode();
@@ -184,6 +204,7 @@ float Game::TotalSec() const {
 }
 
 void Game::Update() {
+    MarkSpeed();
     UpdateProgress();
     FinishAtVideoEnd();
 }
@@ -201,6 +222,13 @@ void Game::UpdateProgress() {
     const float total = TotalSec();
     progress = std::clamp(Sec() / total, 0.0f, 1.0f);
     if (tubeSlider) tubeSlider->SetValueWithoutNotify(progress);
+    // Until the video has told its length the labels stay empty: a made-up total would read "0:01".
+    if (!TotalKnown()) {
+        if (textRemainingTime) textRemainingTime->text.clear();
+        if (textProgressTime) textProgressTime->text.clear();
+        remainingSec = progressSec = -1;
+        return;
+    }
     // The labels follow the video's own time; only `progress` uses the adjusted clock.
     const float videoTime = clock ? clock->VideoTime() : 0;
     if (textRemainingTime) {

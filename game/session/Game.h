@@ -114,6 +114,9 @@ public:
     float TotalSec() const;
     // The level's display name, a space and the tap mode's, in the device's language.
     static std::string LevelCaption();
+    // What follows the level caption in a play slower than normal: two spaces and the wording
+    // "HalfSpeed" of `wordings`; empty at normal speed or without wordings.
+    static std::string SpeedMark(float speed, const JpEnTextSet* wordings);
 
     void Awake() override;
     void Start() override;
@@ -124,6 +127,13 @@ private:
     void BindHuds();
     void StartPlay();
     void UpdateProgress();
+    // Once the video has started, the HUD's caption gains the mark of a half-speed play (in the
+    // modes with a result).
+    void MarkSpeed();
+    // The total of the progress display is known: the video's length, or the sheet's last record.
+    bool TotalKnown() const;
+
+    bool speedMarked_ = false;
     void FinishAtVideoEnd();
 };
 

@@ -19,6 +19,7 @@ void PausePanel::Register() {
     Layouts::RegisterComponent<PausePanel>("PausePanel")
         .Action("OnPlayContinue", &PausePanel::OnPlayContinue)
         .Action("OnExit", &PausePanel::OnExit)
+        .Action("OnRetry", &PausePanel::OnRetry)
         .Action("OnAdjustInc", &PausePanel::OnAdjustInc)
         .Action("OnAdjustDec", &PausePanel::OnAdjustDec);
 }
@@ -27,6 +28,7 @@ void PausePanel::Awake() {
     textPauseAdjustFrame = FindChild<Text>("textPauseAdjustFrame");
     btnPlay = FindChild<Button>("btnPlay");
     btnExit = FindChild<Button>("btnExit");
+    btnRetry = FindChild<Button>("btnRetry");
     btnAdjustInc = FindChild<Button>("btnAdjustInc");
     btnAdjustDec = FindChild<Button>("btnAdjustDec");
 }
@@ -51,6 +53,11 @@ void PausePanel::OnPlayContinue() {
 
 void PausePanel::OnExit() {
     PlayGameScene::LoadHub(true, Game::GetGameMode());
+    Close();
+}
+
+void PausePanel::OnRetry() {
+    PlayGameScene::Load();
     Close();
 }
 

@@ -12,7 +12,8 @@ class Text;
 namespace korvane {
 
 // The pause panel of a play (layout "PausePanel"), part of the play scene and hidden until opened:
-// continue, exit to the hub, and the player's timing adjustment in frames of 1/60 s.
+// continue, retry (the same play from its start, this one not recorded; also the R key), exit to the
+// hub, and the player's timing adjustment in frames of 1/60 s.
 class PausePanel : public LayoutBehaviour {
 public:
     static constexpr int adjustFrameLimit = 15;
@@ -20,6 +21,7 @@ public:
     Text* textPauseAdjustFrame = nullptr;
     Button* btnPlay = nullptr;
     Button* btnExit = nullptr;
+    Button* btnRetry = nullptr;
     Button* btnAdjustInc = nullptr;
     Button* btnAdjustDec = nullptr;
     std::function<void()> actionResume;
@@ -30,6 +32,8 @@ public:
     void Close();
     void OnPlayContinue();
     void OnExit();
+    // Abandons this play, as Exit does, and loads the play scene again on the same session settings.
+    void OnRetry();
     // Adds `deltaFrame` to "adjustFrame" (limited to -15..15), shows it as "+3", "-2" or "0", and
     // saves the store at once; it hands the value to the play's video clock, which applies it in the
     // same frame.

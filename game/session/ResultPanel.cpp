@@ -7,6 +7,7 @@
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
 #include "game/services/AppInfo.h"
+#include "game/services/JpEnTextSet.h"
 #include "game/services/ReviewManager.h"
 #include "game/services/SocialManager.h"
 #include "game/session/Game.h"
@@ -58,6 +59,7 @@ void ResultPanel::Awake() {
     imageGrades = gameObject()->GetComponentsInChildren<Image>(true);
     std::erase_if(imageGrades, [](Image* image) { return image->gameObject()->name.rfind("imageGrade", 0) != 0; });
     textLevel = FindChild<Text>("textLevel");
+    speedWordings = FindOptional<JpEnTextSet>("textLevel");
     textOffsetSuggestion = FindChild<Text>("textOffsetSuggestion");
     btnApplyOffset = FindChild<Button>("btnApplyOffset");
     btnCalibrate = FindOptional<Button>("btnCalibrate");
@@ -89,7 +91,7 @@ void ResultPanel::Initialize(const ResultPoints& resultPts, const std::string& v
     savedRecord = recorded.savedRecord;
     saveFailed = recorded.saveFailed;
 
-    textLevel->text = Game::LevelCaption();
+    textLevel->text = Game::LevelCaption() + Game::SpeedMark(GameBehaviour::speed(), speedWordings);
     newRecordShown_ = newRecord;
     Show(textNewRecord, newRecordShown_);
 
@@ -129,6 +131,7 @@ Coroutine ResultPanel::Reveal() {
     if (newRecordShown_ && onNewRecordShown) onNewRecordShown(textNewRecord);
     Show(textFullCombo, fullComboShown_);
     Show(buttonNext, true);
+    Show(buttonRetry, true);
     Show(buttonShare, true);
     Show(textOffsetSuggestion, offsetSuggestion.has_value());
     Show(btnApplyOffset, offsetSuggestion.has_value());
@@ -191,6 +194,9 @@ void ResultPanel::OnCalibrate() {
 void ResultPanel::OnResultRetry() {
     if (leaving_) return;
     leaving_ = true;
+    // The play is recorded already; its score joins the total as Next adds it.
+    EJSaveData::AddInt(resultPoints.score, SaveKey::totalPoints);
+    (void)EJSaveData::Save();  // a failed save is logged by the store
     ResultScreenServices::I().CloseRatingPanel([] { PlayGameScene::Load(); });
 }
 

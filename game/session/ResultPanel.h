@@ -17,8 +17,10 @@ class Text;
 
 namespace korvane {
 
+class JpEnTextSet;
+
 // The result screen (layout "ResultPanel"): has the play recorded (PlayRecord), reveals the tallies
-// step by step, and leads to the hub (Next), a share, or a retry.
+// step by step, and leads to the hub (Next), a share, or a retry (the same play again, also the R key).
 class ResultPanel : public LayoutBehaviour {
 public:
     enum class UIResultItem { Perfect = 0, Great = 1, Good = 2, Miss = 3, MaxCombo = 4, Score = 5, Total = 6 };
@@ -44,6 +46,7 @@ public:
     std::array<Text*, gradeCount> textGrades{};  // by ResultPoints::Grade
     std::vector<Image*> imageGrades;
     Text* textLevel = nullptr;
+    JpEnTextSet* speedWordings = nullptr;  // optional, on "textLevel": the half-speed mark
     Text* textOffsetSuggestion = nullptr;
     Button* btnApplyOffset = nullptr;
     Button* btnCalibrate = nullptr;  // optional
