@@ -26,6 +26,7 @@
 #include "game/services/MessagePanel.h"
 #include "game/services/UiSound.h"
 #include "game/services/WaitMaskPanel.h"
+#include "tests/support/CatalogPlayer.h"
 #include "tests/support/CatalogTestServer.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/ScopedBuildSetting.h"
@@ -102,64 +103,20 @@ protected:
     }
 
     // A player of its own, made straight on the client (for the items and reviews of other players).
-    struct Player {
-        std::unique_ptr<PlayFabClient> client;
-        std::string entityId;
-    };
-    Player OtherPlayer(const std::string& customId) {
-        Player player{std::make_unique<PlayFabClient>(), ""};
-        bool done = false;
-        player.client->LoginWithCustomID(
-            {customId, true, {}},
-            [&](const playfab::LoginResult& r) {
-                player.entityId = r.EntityToken.Entity.Id;
-                done = true;
-            },
-            [&](const PlayFabError& e) {
-                ADD_FAILURE() << e.GenerateErrorReport();
-                done = true;
-            });
-        EXPECT_TRUE(RunUntil([&] { return done; }));
-        return player;
-    }
+    using Player = CatalogPlayer;
+    Player OtherPlayer(const std::string& customId) { return CatalogPlayer::LogIn(app, customId); }
     // Publishes a beat item of `player` with the sheet text `text`: its id.
     std::string PublishAs(Player& player, const std::string& vid, double level,
                           const std::string& text = "1,0,0,0,0,0,") {
-        std::optional<playfab::UploadUrl> upload;
-        std::string id;
-        bool failed = false;
-        auto fail = [&](const PlayFabError& e) {
-            ADD_FAILURE() << e.GenerateErrorReport();
-            failed = true;
-        };
-        player.client->CreateUploadUrls(
-            {"csvbeat.txt"}, [&](const playfab::CreateUploadUrlsResponse& r) { upload = r.UploadUrls.at(0); }, fail);
-        EXPECT_TRUE(RunUntil([&] { return upload || failed; }));
-        if (!upload) return "";
-        WebRequest put = WebRequest::Put(upload->Url, text, {{"x-ms-blob-type", "BlockBlob"}}, 10.0, nullptr);
-        EXPECT_TRUE(RunUntil([&] { return put.isDone(); }));
         playfab::CatalogItem item;
         item.Type = "ugc";
         item.Title = {{"neutral", "beat " + vid}};
         item.Description = {{"neutral", ""}};
         item.ContentType = "Beat";
-        item.Contents = {{upload->Id, upload->Url.substr(0, upload->Url.find('?')), ""}};
         item.DisplayProperties = {{"vid", vid}, {"level", level}, {"vtitle", "video " + vid}, {"vsec", 100}};
-        player.client->CreateDraftItem(
-            item, true, [&](const playfab::CreateDraftItemResponse& r) { id = r.Item.Id; }, fail);
-        EXPECT_TRUE(RunUntil([&] { return !id.empty() || failed; }));
-        return id;
+        return player.Publish(app, item, text);
     }
-    void Review(Player& player, const std::string& itemId, int rating) {
-        bool done = false;
-        player.client->ReviewItem(
-            itemId, rating, "", [&](const playfab::EmptyResponse&) { done = true; },
-            [&](const PlayFabError& e) {
-                ADD_FAILURE() << e.GenerateErrorReport();
-                done = true;
-            });
-        EXPECT_TRUE(RunUntil([&] { return done; }));
-    }
+    void Review(Player& player, const std::string& itemId, int rating) { player.Review(app, itemId, rating); }
     // PFBeat's search, waited for: the ids in the order listed.
     std::vector<std::string> SearchIds(PFBeat::Search kind, const std::optional<std::string>& vid) {
         bool done = false;

@@ -14,7 +14,6 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/net/WebRequest.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -27,6 +26,7 @@
 #include "game/platform/PlayFabClient.h"
 #include "game/scenes/Scenes.h"
 #include "game/services/UiSound.h"
+#include "tests/support/CatalogPlayer.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/ScopedBuildSetting.h"
 #include "tests/support/ScriptedPlayFab.h"
@@ -116,26 +116,8 @@ protected:
     }
 
     // A player of its own, straight on the client: the beats and reviews of other players.
-    struct Player {
-        std::unique_ptr<PlayFabClient> client;
-        std::string entityId;
-    };
-    Player OtherPlayer(const std::string& customId) {
-        Player player{std::make_unique<PlayFabClient>(), ""};
-        bool done = false;
-        player.client->LoginWithCustomID(
-            {customId, true, {}},
-            [&](const playfab::LoginResult& r) {
-                player.entityId = r.EntityToken.Entity.Id;
-                done = true;
-            },
-            [&](const PlayFabError& e) {
-                ADD_FAILURE() << e.GenerateErrorReport();
-                done = true;
-            });
-        EXPECT_TRUE(RunUntil([&] { return done; }));
-        return player;
-    }
+    using Player = CatalogPlayer;
+    Player OtherPlayer(const std::string& customId) { return CatalogPlayer::LogIn(app, customId); }
     struct Beat {
         std::string vid;
         std::string title;
@@ -146,26 +128,11 @@ protected:
     };
     // Publishes `beat` as `player` the way the game's upload does: its item id.
     std::string Publish(Player& player, const Beat& beat) {
-        std::optional<playfab::UploadUrl> upload;
-        std::string id;
-        bool failed = false;
-        auto fail = [&](const PlayFabError& e) {
-            ADD_FAILURE() << e.GenerateErrorReport();
-            failed = true;
-        };
-        player.client->CreateUploadUrls(
-            {"csvbeat.txt"}, [&](const playfab::CreateUploadUrlsResponse& r) { upload = r.UploadUrls.at(0); }, fail);
-        EXPECT_TRUE(RunUntil([&] { return upload || failed; }));
-        if (!upload) return "";
-        engine::WebRequest put = engine::WebRequest::Put(
-            upload->Url, beat.text, {{"Content-Type", "text/plain"}, {"x-ms-blob-type", "blockblob"}}, 10.0, nullptr);
-        EXPECT_TRUE(RunUntil([&] { return put.isDone(); }));
         playfab::CatalogItem item;
         item.Type = "ugc";
         item.Title = {{"neutral", beat.title}};
         item.Description = {{"neutral", "-"}};
         item.ContentType = "Beat";
-        item.Contents = {{upload->Id, upload->Url, ""}};
         PFBeat::BeatDisplayProps props;
         props.vid = beat.vid;
         props.level = beat.level;
@@ -173,21 +140,9 @@ protected:
         props.creator = beat.creator;
         item.DisplayProperties = props.ToJson();
         item.Platforms = {"Android"};
-        player.client->CreateDraftItem(
-            item, true, [&](const playfab::CreateDraftItemResponse& r) { id = r.Item.Id; }, fail);
-        EXPECT_TRUE(RunUntil([&] { return !id.empty() || failed; }));
-        return id;
+        return player.Publish(app, item, beat.text);
     }
-    void Review(Player& player, const std::string& itemId, int rating) {
-        bool done = false;
-        player.client->ReviewItem(
-            itemId, rating, "", [&](const playfab::EmptyResponse&) { done = true; },
-            [&](const PlayFabError& e) {
-                ADD_FAILURE() << e.GenerateErrorReport();
-                done = true;
-            });
-        EXPECT_TRUE(RunUntil([&] { return done; }));
-    }
+    void Review(Player& player, const std::string& itemId, int rating) { player.Review(app, itemId, rating); }
     // The item as the service keeps it now.
     playfab::CatalogItem Fetch(const std::string& itemId) {
         Player reader = OtherPlayer("reader-of-items");

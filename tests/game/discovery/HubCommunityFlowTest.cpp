@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/core/SceneManager.h"
-#include "engine/net/WebRequest.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -31,12 +30,14 @@
 #include "game/scenes/SearchWebSceneBuilder.h"
 #include "game/session/Game.h"
 #include "tests/game/discovery/HubSession.h"
+#include "tests/support/CatalogPlayer.h"
 #include "tests/support/CatalogTestServer.h"
 #include "tests/support/ScopedBuildSetting.h"
 
 namespace korvane {
 namespace {
 
+using test::CatalogPlayer;
 using test::HubSession;
 using Tab = ScrollNodePanel::Tab;
 
@@ -77,24 +78,13 @@ protected:
     }
 
     // Another player's beat, published straight on the client as the game's upload does: its id.
-    std::string Publish(PlayFabClient& client, const Beat& beat) {
+    std::string Publish(CatalogPlayer& player, const Beat& beat) {
         hub.site().AddThumbnail(beat.vid);
-        std::optional<playfab::UploadUrl> upload;
-        std::string id;
-        auto fail = [&](const PlayFabError& e) { ADD_FAILURE() << e.GenerateErrorReport(); };
-        client.CreateUploadUrls(
-            {"csvbeat.txt"}, [&](const playfab::CreateUploadUrlsResponse& r) { upload = r.UploadUrls.at(0); }, fail);
-        EXPECT_TRUE(hub.RunUntil([&] { return upload.has_value(); }));
-        if (!upload) return "";
-        engine::WebRequest put =
-            engine::WebRequest::Put(upload->Url, kSheet, {{"x-ms-blob-type", "blockblob"}}, 10.0, nullptr);
-        EXPECT_TRUE(hub.RunUntil([&] { return put.isDone(); }));
         playfab::CatalogItem item;
         item.Type = "ugc";
         item.Title = {{"neutral", beat.title}};
         item.Description = {{"neutral", "-"}};
         item.ContentType = "Beat";
-        item.Contents = {{upload->Id, upload->Url, ""}};
         PFBeat::BeatDisplayProps props;
         props.vid = beat.vid;
         props.level = beat.level;
@@ -103,32 +93,11 @@ protected:
         props.vtitle = beat.vtitle;
         props.vsec = beat.vsec;
         item.DisplayProperties = props.ToJson();
-        client.CreateDraftItem(
-            item, true, [&](const playfab::CreateDraftItemResponse& r) { id = r.Item.Id; }, fail);
-        EXPECT_TRUE(hub.RunUntil([&] { return !id.empty(); }));
-        return id;
+        return player.Publish(hub.app(), item, kSheet);
     }
-    std::unique_ptr<PlayFabClient> OtherPlayer(const std::string& customId) {
-        auto client = std::make_unique<PlayFabClient>();
-        bool done = false;
-        client->LoginWithCustomID(
-            {customId, true, {}}, [&](const playfab::LoginResult&) { done = true; },
-            [&](const PlayFabError& e) {
-                ADD_FAILURE() << e.GenerateErrorReport();
-                done = true;
-            });
-        EXPECT_TRUE(hub.RunUntil([&] { return done; }));
-        return client;
-    }
-    void Review(PlayFabClient& client, const std::string& itemId, int rating) {
-        bool done = false;
-        client.ReviewItem(
-            itemId, rating, "", [&](const playfab::EmptyResponse&) { done = true; },
-            [&](const PlayFabError& e) {
-                ADD_FAILURE() << e.GenerateErrorReport();
-                done = true;
-            });
-        EXPECT_TRUE(hub.RunUntil([&] { return done; }));
+    CatalogPlayer OtherPlayer(const std::string& customId) { return CatalogPlayer::LogIn(hub.app(), customId); }
+    void Review(CatalogPlayer& player, const std::string& itemId, int rating) {
+        player.Review(hub.app(), itemId, rating);
     }
 
     // Opens the hub as a player who signed up before (the stored name logs in without a dialog).
@@ -163,10 +132,10 @@ protected:
 TEST_F(HubCommunityFlowTest, ANewPlayerSignsUpOnTheHubAndTheHotTabAddsTheNewestBeatsVideos) {
     auto maker = OtherPlayer("maker");
     // The newest first in the catalog: B (again), a remote pick's video, B, C.
-    Publish(*maker, {Vid("vidC"), "C", "maker", 0.5, 95, "Video C", 150});
-    Publish(*maker, {Vid("vidB"), "B old", "maker", 0.5, 95, "Video B old", 140});
-    Publish(*maker, {Vid("hot1"), "On a pick", "maker", 0.5, 95, "Hot 1 again", 61});
-    Publish(*maker, {Vid("vidB"), "B new", "maker", 0.5, 95, "Video B", 140});
+    Publish(maker, {Vid("vidC"), "C", "maker", 0.5, 95, "Video C", 150});
+    Publish(maker, {Vid("vidB"), "B old", "maker", 0.5, 95, "Video B old", 140});
+    Publish(maker, {Vid("hot1"), "On a pick", "maker", 0.5, 95, "Hot 1 again", 61});
+    Publish(maker, {Vid("vidB"), "B new", "maker", 0.5, 95, "Video B", 140});
 
     engine::SceneManager::LoadScene(std::string(SearchWebScene::sceneName));
     ASSERT_TRUE(hub.RunUntil([] { return GameObject::Find("PanelInputName") != nullptr; }, 60));
@@ -195,10 +164,10 @@ TEST_F(HubCommunityFlowTest, ANewPlayerSignsUpOnTheHubAndTheHotTabAddsTheNewestB
 
 TEST_F(HubCommunityFlowTest, LikedBeatsShowBeatRowsAndChoosingOnePlaysIt) {
     auto maker = OtherPlayer("maker");
-    const std::string rated = Publish(*maker, {Vid("vidR"), "Rated beat", "Ren", 0.7, 125, "Neutral video R", 300});
-    const std::string plain = Publish(*maker, {Vid("vidP"), "Plain beat", "Pia", 0.5, 95, "Video P", 200});
+    const std::string rated = Publish(maker, {Vid("vidR"), "Rated beat", "Ren", 0.7, 125, "Neutral video R", 300});
+    const std::string plain = Publish(maker, {Vid("vidP"), "Plain beat", "Pia", 0.5, 95, "Video P", 200});
     auto fan = OtherPlayer("fan");
-    Review(*fan, rated, 4);
+    Review(fan, rated, 4);
     ASSERT_TRUE(BeatFavDis::GetInstance().SetFavorites(plain, true));
     ASSERT_TRUE(BeatFavDis::GetInstance().SetFavorites(rated, true));
     ScrollNodePanel::lastTab = Tab::VezaZivi;
@@ -242,7 +211,7 @@ TEST_F(HubCommunityFlowTest, LikedBeatsStillOnTheirWayStayOutOfTheNextTab) {
     auto maker = OtherPlayer("maker");
     std::vector<std::string> liked;
     for (const char* stem : {"vidL", "vidM", "vidN"})
-        liked.push_back(Publish(*maker, {Vid(stem), stem, "maker", 0.5, 95, stem, 100}));
+        liked.push_back(Publish(maker, {Vid(stem), stem, "maker", 0.5, 95, stem, 100}));
     for (const std::string& id : liked) ASSERT_TRUE(BeatFavDis::GetInstance().SetFavorites(id, true));
     ScrollNodePanel::lastTab = Tab::VezaZivi;
     EJSaveData::SetString(SaveKey::pfNameStored, "Hubber");
