@@ -6,8 +6,6 @@
 
 #include <filesystem>
 
-#include "engine/backends/sdl/GlRenderBackend.h"
-#include "engine/backends/sdl/SdlWindow.h"
 #include "engine/ui/Layouts.h"
 #include "engine/ui/UiSystem.h"
 #include "game/community/BeatNode.h"
@@ -19,6 +17,7 @@
 #include "game/session/ResultPanel.h"
 #include "game/session/ResultPoints.h"
 #include "tests/game/community/CommunityScreensFixture.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/PlaySceneSession.h"
 
 namespace korvane::test {
@@ -26,18 +25,8 @@ namespace {
 
 class CommunityScreenshotTest : public CommunityScreensFixture {
 protected:
-    CommunityScreenshotTest() {
-        WindowOptions options;
-        options.width = 540;
-        options.height = 960;
-        options.vsync = false;
-        options.resizable = false;
-        window.emplace(options);
-        gl.emplace();
-        gl->SetFramebufferSize(window->drawableWidth(), window->drawableHeight());
-        UiSystem::Install(app.runtime(), &*gl);
-    }
-    ~CommunityScreenshotTest() override { UiSystem::ForgetBackend(&*gl); }
+    CommunityScreenshotTest() { gl.emplace(app.runtime()); }
+    ~CommunityScreenshotTest() override { gl.reset(); }
 
     Picture Shoot(const std::string& name) {
         std::optional<Picture> picture;
@@ -65,8 +54,7 @@ protected:
     static bool Light(const uint8_t* px) { return px[0] + px[1] + px[2] > 450; }
     static bool Cyan(const uint8_t* px) { return px[0] < 60 && px[1] > 180 && px[2] > 180; }
 
-    std::optional<SdlWindow> window;
-    std::optional<GlRenderBackend> gl;
+    std::optional<OffscreenGl> gl;
 };
 
 TEST_F(CommunityScreenshotTest, TheBeatListTheRatingPanelAndTheUploadDialog) {

@@ -9,8 +9,6 @@
 #include <string>
 
 #include "engine/app/Application.h"
-#include "engine/backends/sdl/GlRenderBackend.h"
-#include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
@@ -23,6 +21,7 @@
 #include "game/services/Util.h"
 #include "game/services/WaitMaskPanel.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/TestDriver.h"
 
 namespace korvane::test {
@@ -38,15 +37,7 @@ struct Language {
 class DialogsScreenshotTest : public ::testing::TestWithParam<Language> {
 protected:
     DialogsScreenshotTest() : app(1.0 / 60, 540, 960, GetParam().locale) {
-        WindowOptions options;
-        options.width = 540;
-        options.height = 960;
-        options.vsync = false;
-        options.resizable = false;
-        window.emplace(options);
-        gl.emplace();
-        gl->SetFramebufferSize(window->drawableWidth(), window->drawableHeight());
-        UiSystem::Install(app.runtime(), &*gl);
+        gl.emplace(app.runtime());
         RegisterScenes();
         SceneManager::LoadScene("UIGallery");
         app.RunFrames(3);
@@ -55,7 +46,7 @@ protected:
     ~DialogsScreenshotTest() override {
         Time::SetTimeScale(1);
         Application::SetReachabilityOverride(-1);
-        UiSystem::ForgetBackend(&*gl);
+        gl.reset();
     }
 
     // Draws one frame, keeps it as screenshots/<name>-<language>.png and gives it.
@@ -107,8 +98,7 @@ protected:
     }
 
     HeadlessApp app;
-    std::optional<SdlWindow> window;
-    std::optional<GlRenderBackend> gl;
+    std::optional<OffscreenGl> gl;
 };
 
 TEST_P(DialogsScreenshotTest, TwoButtonMessageAndNetworkDialog) {

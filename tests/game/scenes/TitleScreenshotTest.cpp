@@ -8,8 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/backends/sdl/GlRenderBackend.h"
-#include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -21,6 +19,7 @@
 #include "game/services/SettingsPanel.h"
 #include "game/services/Util.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/TestDriver.h"
 
 namespace korvane::test {
@@ -37,21 +36,13 @@ class TitleScreenshotTest : public ::testing::TestWithParam<Language> {
 protected:
     TitleScreenshotTest() : app(1.0 / 60, 540, 960, GetParam().locale) {
         EJSaveData::ResetForTests();
-        WindowOptions options;
-        options.width = 540;
-        options.height = 960;
-        options.vsync = false;
-        options.resizable = false;
-        window.emplace(options);
-        gl.emplace();
-        gl->SetFramebufferSize(window->drawableWidth(), window->drawableHeight());
-        UiSystem::Install(app.runtime(), &*gl);
+        gl.emplace(app.runtime());
         RegisterScenes();
         SceneManager::LoadScene(std::string(TitleSceneBuilder::sceneName));
         app.RunFrames(90);  // notes on their way
     }
     ~TitleScreenshotTest() override {
-        UiSystem::ForgetBackend(&*gl);
+        gl.reset();
         EJSaveData::ResetForTests();
     }
 
@@ -82,8 +73,7 @@ protected:
     static bool Glowing(const uint8_t* px) { return px[2] > 120; }
 
     HeadlessApp app;
-    std::optional<SdlWindow> window;
-    std::optional<GlRenderBackend> gl;
+    std::optional<OffscreenGl> gl;
 };
 
 TEST_P(TitleScreenshotTest, TheTitleAndItsSettings) {
