@@ -5,9 +5,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/backends/sdl/GlRenderBackend.h"
-#include "engine/backends/sdl/SdlWindow.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/PlaySceneSession.h"
 
 namespace korvane {
@@ -22,20 +21,11 @@ TEST(PlayScreenshotTest, ShowsTheVideoTheGridTheNotesAndTheHud) {
     test::PlaySceneSession play(options);
     std::optional<engine::Picture> picture;
     {
-        engine::WindowOptions window;
-        window.width = 540;
-        window.height = 960;
-        window.vsync = false;
-        window.resizable = false;
-        engine::SdlWindow sdl(window);
-        engine::GlRenderBackend gl;
-        gl.SetFramebufferSize(sdl.drawableWidth(), sdl.drawableHeight());
-        engine::UiSystem::Install(play.app().runtime(), &gl);
+        test::OffscreenGl gl(play.app().runtime());  // drawn while it lives
         ASSERT_TRUE(play.Start());
         ASSERT_TRUE(play.RunUntilSec(4.0f));
         engine::UiSystem::CaptureNextFrame([&](std::optional<engine::Picture> p) { picture = std::move(p); });
         play.app().RunFrames(1);
-        engine::UiSystem::ForgetBackend(&gl);
     }
     ASSERT_TRUE(picture);
     const std::filesystem::path dir = std::filesystem::path(KORVANE_BUILD_DIR) / "screenshots";

@@ -7,11 +7,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/backends/sdl/GlRenderBackend.h"
-#include "engine/backends/sdl/SdlWindow.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/session/ResultPanel.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/PlaySceneSession.h"
 
 namespace korvane {
@@ -50,15 +49,7 @@ TEST(RetryScreenshotTest, TheResultScreenAndThePausePanelShowRetry) {
     std::optional<engine::Picture> pause, result;
     int pauseRetryPixels = 0;
     {
-        engine::WindowOptions window;
-        window.width = width;
-        window.height = height;
-        window.vsync = false;
-        window.resizable = false;
-        engine::SdlWindow sdl(window);
-        engine::GlRenderBackend gl;
-        gl.SetFramebufferSize(sdl.drawableWidth(), sdl.drawableHeight());
-        engine::UiSystem::Install(play.app().runtime(), &gl);
+        test::OffscreenGl gl(play.app().runtime(), width, height);  // drawn while it lives
         ASSERT_TRUE(play.Start());
         play.app().RunFrames(5);
         play.driver().PressKey(engine::KeyCode::Escape);
@@ -72,7 +63,6 @@ TEST(RetryScreenshotTest, TheResultScreenAndThePausePanelShowRetry) {
         play.app().RunFrames(300);  // the reveal, at half speed
         engine::UiSystem::CaptureNextFrame([&](std::optional<engine::Picture> p) { result = std::move(p); });
         play.app().RunFrames(1);
-        engine::UiSystem::ForgetBackend(&gl);
     }
     ASSERT_TRUE(pause && result);
     Save(*pause, "pause-retry.png");

@@ -6,8 +6,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/backends/sdl/GlRenderBackend.h"
-#include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -19,6 +17,7 @@
 #include "game/playfield/TimingHistogram.h"
 #include "game/session/PressTiming.h"
 #include "game/session/ResultPanel.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/PlaySceneSession.h"
 
 namespace korvane::test {
@@ -93,15 +92,7 @@ TEST(TimingSuggestionFlowTest, TheResultScreenDrawsTheHistogramAndTheSuggestion)
     PlaySceneSession session(LateOptions());
     std::optional<engine::Picture> picture;
     {
-        engine::WindowOptions window;
-        window.width = 540;
-        window.height = 960;
-        window.vsync = false;
-        window.resizable = false;
-        engine::SdlWindow sdl(window);
-        engine::GlRenderBackend gl;
-        gl.SetFramebufferSize(sdl.drawableWidth(), sdl.drawableHeight());
-        engine::UiSystem::Install(session.app().runtime(), &gl);
+        OffscreenGl gl(session.app().runtime());  // drawn while it lives
         PlayLate(session, 0.030, 0);
         // A new record's sparkles (this mode keeps no record, so the label's hook is called here) fly
         // off the label, counted from its place.
@@ -117,7 +108,6 @@ TEST(TimingSuggestionFlowTest, TheResultScreenDrawsTheHistogramAndTheSuggestion)
         }
         engine::UiSystem::CaptureNextFrame([&](std::optional<engine::Picture> p) { picture = std::move(p); });
         session.app().RunFrames(1);
-        engine::UiSystem::ForgetBackend(&gl);
     }
     ASSERT_TRUE(picture);
     const std::filesystem::path dir = std::filesystem::path(KORVANE_BUILD_DIR) / "screenshots";
