@@ -3,7 +3,7 @@
 // schedules one entry per frame), in direct-tap mode, every note touched on its cell in the frame it is
 // due (four fingers), so that every note is hit with its full burst of effects, the hit-error meter
 // shows every press and the replay recorder writes every touch down, with a frame line per frame as in
-// a window play. Reports the median and 99th percentile of the frame time, as the thread's CPU time
+// a window play (record:0 plays the same without the recorder). Reports the median and 99th percentile of the frame time, as the thread's CPU time
 // (steady on a shared machine) and as wall time, the peak resident memory of the process, and the size
 // of the play's replay.
 #include <benchmark/benchmark.h>
@@ -105,9 +105,12 @@ void BM_CrazyStressPlay(benchmark::State& state) {
         bool finished = false;
         const std::vector<Note> notes = *VideoNotesData::GetNotesFromCSV(csv);
         scene.gmxNotes->Initialize(notes, [&] { finished = true; });
-        auto* recorder = engine::GameObject::Create("ReplayRecorder")->AddComponent<ReplayRecorder>();
-        recorder->framesWhenHeadless = true;
-        recorder->Begin(ReplaySeeds::Fresh(), 1);
+        ReplayRecorder* recorder = nullptr;
+        if (state.range(0) == 1) {
+            recorder = engine::GameObject::Create("ReplayRecorder")->AddComponent<ReplayRecorder>();
+            recorder->framesWhenHeadless = true;
+            recorder->Begin(ReplaySeeds::Fresh(), 1);
+        }
         clock->Play(0);
         size_t next = 0;
         std::vector<engine::Vector2> down;  // where fingers 0, 1, ... touch, to lift in the next frame
@@ -138,7 +141,7 @@ void BM_CrazyStressPlay(benchmark::State& state) {
         }
         judged = scene.game->resultPoints->GetNotesTotal();
         presses = static_cast<long>(scene.game->resultPoints->pressOffsets.size());
-        replayBytes = static_cast<double>(recorder->file().ToText().size());
+        replayBytes = recorder ? static_cast<double>(recorder->file().ToText().size()) : 0;
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -155,7 +158,8 @@ void BM_CrazyStressPlay(benchmark::State& state) {
     EJSaveData::ResetForTests();
     std::filesystem::remove_all(dataDir);
 }
-BENCHMARK(BM_CrazyStressPlay)->Unit(benchmark::kSecond)->Iterations(1);
+// record:1 with the replay recorder, record:0 the same play without it.
+BENCHMARK(BM_CrazyStressPlay)->ArgName("record")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -57,6 +57,8 @@ void ReplayRecorder::RecordFrame() {
     const double t = Runtime::I().RealtimeSinceStartup() - originSec_;
     engine::InputScript& input = file_.input;
     if (file_.window) input.frames.push_back({t, Time::unscaledDeltaTime(), {}});
+    for (const engine::InputEvent& e : notifications_.events) input.Notify(t, e.kind, e.down);
+    notifications_.events.clear();
     for (const Touch& touch : Input::touches())
         if (touch.phase != TouchPhase::Stationary) input.TouchAt(t, touch.fingerId, touch.phase, touch.position);
     for (int k = 1; k < static_cast<int>(KeyCode::Total); ++k) {
@@ -71,6 +73,14 @@ void ReplayRecorder::RecordFrame() {
             input.Key(t, key, down);
         }
     }
+}
+
+void ReplayRecorder::OnApplicationPause(bool paused) {
+    if ((recording_ || pending_) && !stored_) notifications_.Notify(0, engine::InputEvent::Kind::Pause, paused);
+}
+
+void ReplayRecorder::OnApplicationFocus(bool focused) {
+    if ((recording_ || pending_) && !stored_) notifications_.Notify(0, engine::InputEvent::Kind::Focus, focused);
 }
 
 void ReplayRecorder::NoteReading(const engine::VideoReading& reading) {

@@ -34,12 +34,16 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    // Going to the background and back pauses a play: the notifications are part of its input.
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool focused) override;
 
 private:
     void RecordFrame();
     void StoreAtResult();
 
     ReplayFile file_;
+    engine::InputScript notifications_;  // delivered before the frame they came in has started
     bool pending_ = false;
     bool recording_ = false;
     bool stored_ = false;

@@ -230,7 +230,12 @@ std::optional<ReplayFile> ReplayFile::Parse(std::string_view text, std::string* 
     for (const char* required : {"game", "video", "result", "mode", "level", "direct", "speed", "adjustFrame", "screen",
                                  "seeds", "window", "offsets", "sheet"})
         if (!seen.contains(required)) return fail(std::string("the replay has no \"") + required + "\" line");
-    if (file.vid.empty()) return fail("the replay names no video");
+    // The id goes to the video library and yt-dlp: letters, digits, '-' and '_' only, as ids are.
+    const bool idChars = std::all_of(file.vid.begin(), file.vid.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    });
+    if (file.vid.empty() || file.vid.size() > 64 || !idChars)
+        return fail("the replay's video id \"" + file.vid.substr(0, 64) + "\" is not one");
 
     std::string scriptError;
     auto script = engine::InputScript::Parse(std::string(text.substr(0, endAt)), &scriptError);

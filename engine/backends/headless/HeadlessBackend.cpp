@@ -102,6 +102,10 @@ void HeadlessBackend::ApplyDue(double now) {
     std::set<KeyCode> keysChanged;
     // Returns false when the event must wait for the next frame (its finger or key already changed).
     auto apply = [&](const InputEvent& e) {
+        if (e.kind == InputEvent::Kind::Focus || e.kind == InputEvent::Kind::Pause) {
+            (e.kind == InputEvent::Kind::Focus ? pendingFocus_ : pendingPause_) = e.down;
+            return true;
+        }
         if (e.kind == InputEvent::Kind::Key) {
             // A window delivers a key pressed and let go between two frames in one frame: a
             // recorded frame keeps both changes.

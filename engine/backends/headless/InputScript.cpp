@@ -108,6 +108,14 @@ void InputScript::Key(double time, KeyCode key, bool down) {
     events.push_back(e);
 }
 
+void InputScript::Notify(double time, InputEvent::Kind kind, bool on) {
+    InputEvent e;
+    e.time = time;
+    e.kind = kind;
+    e.down = on;
+    events.push_back(e);
+}
+
 void InputScript::SortByTime() {
     std::stable_sort(events.begin(), events.end(),
                      [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
@@ -127,7 +135,11 @@ std::string InputScript::ToText() const {
         if (e.kind == InputEvent::Kind::Touch)
             text += fmt::format("{} touch {} {} {} {}\n", e.time, e.fingerId, PhaseName(e.phase), e.position.x,
                                 e.position.y);
-        else text += fmt::format("{} key {} {}\n", e.time, KeyName(e.key), e.down ? "down" : "up");
+        else if (e.kind == InputEvent::Kind::Key)
+            text += fmt::format("{} key {} {}\n", e.time, KeyName(e.key), e.down ? "down" : "up");
+        else
+            text += fmt::format("{} {} {}\n", e.time, e.kind == InputEvent::Kind::Focus ? "focus" : "pause",
+                                e.down ? "on" : "off");
     };
     auto writeFrame = [&text](const ScriptFrame& f) {
         text += fmt::format("{} frame {}", f.time, f.frameSec);
@@ -183,6 +195,10 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             if (!key) return fail("unknown key \"" + keyName + "\"");
             if (state != "down" && state != "up") return fail("expected down or up after the key name");
             script.Key(time, *key, state == "down");
+        } else if (kind == "focus" || kind == "pause") {
+            std::string state;
+            if (!(fields >> state) || (state != "on" && state != "off")) return fail("expected on or off");
+            script.Notify(time, kind == "focus" ? InputEvent::Kind::Focus : InputEvent::Kind::Pause, state == "on");
         } else if (kind == "frame") {
             ScriptFrame frame;
             frame.time = time;

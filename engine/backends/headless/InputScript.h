@@ -16,6 +16,8 @@ namespace engine {
 //     1.550 touch 0 moved 300 480
 //     1.600 touch 0 ended 300 480
 //     2.000 key Q down                 time, "key", key name (KeyCode names), down | up
+//     2.100 focus off                  the window lost (on: gained) the focus; "pause on|off": the
+//                                      application went to the background or came back
 //     2.016 frame 0.016 video 1.98 playing
 //                                      time, "frame", the frame's unscaled time, then each reading
 //                                      of the video the play's clock took in it: "video", seconds,
@@ -27,14 +29,14 @@ namespace engine {
 // clock takes their readings instead of its video's. Lines starting with "#" are comments (a
 // recording keeps its own header there).
 struct InputEvent {
-    enum class Kind { Touch, Key };
+    enum class Kind { Touch, Key, Focus, Pause };
     double time = 0;
     Kind kind = Kind::Touch;
     int fingerId = 0;
     TouchPhase phase = TouchPhase::Began;
     Vector2 position;
     KeyCode key = KeyCode::None;
-    bool down = false;
+    bool down = false;  // a key held; the focus gained; the application paused
 };
 
 // What a clock read of its video: the position, and whether the video was playing or paused.
@@ -61,6 +63,8 @@ public:
     void Tap(double time, Vector2 position, int fingerId = 0, double holdSeconds = 1.0 / 60);
     void TouchAt(double time, int fingerId, TouchPhase phase, Vector2 position);
     void Key(double time, KeyCode key, bool down);
+    // An application notification: the focus gained or lost (Kind::Focus), paused or resumed (Kind::Pause).
+    void Notify(double time, InputEvent::Kind kind, bool on);
     void SortByTime();
     // Every event and frame moved by `seconds`.
     void Shift(double seconds);

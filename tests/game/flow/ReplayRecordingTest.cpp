@@ -1,6 +1,7 @@
 // Every play is recorded, and `korvane replay` plays the recording again to the same result: a
 // scripted headless play, and a play in an SDL window driven by injected events (a pause with an
-// adjustment change, a game over and its continue, direct taps by keys), replayed headless.
+// adjustment change, the window's focus lost and regained, a game over and its continue, direct taps
+// by keys), replayed headless.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -224,6 +225,13 @@ TEST_F(WindowReplayTest, APlayWithAPauseAnAdjustmentAndAContinuedGameOverReplays
     ASSERT_TRUE(GameBehaviour::pause());
     ASSERT_TRUE(Click("btnAdjustInc"));
     EXPECT_EQ(EJSaveData::GetInt(SaveKey::adjustFrame, 0), 1);
+    ASSERT_TRUE(Click("btnPlay"));
+    // The window loses the focus and gets it back: the play pauses until the player goes on.
+    test::PushWindowEvent(sdl->window(), SDL_WINDOWEVENT_FOCUS_LOST);
+    runtime->RunFrames(2);
+    test::PushWindowEvent(sdl->window(), SDL_WINDOWEVENT_FOCUS_GAINED);
+    runtime->RunFrames(2);
+    ASSERT_TRUE(GameBehaviour::pause());
     ASSERT_TRUE(Click("btnPlay"));
     ASSERT_TRUE(Run([&] { return Game::Sec() >= noteSec[2]; }));
     Tap(SDL_SCANCODE_S);
