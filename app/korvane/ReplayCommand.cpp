@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "engine/app/Application.h"
+#include "engine/app/Screen.h"
 #include "engine/backends/headless/HeadlessBackend.h"
+#include "engine/backends/sdl/SdlBackend.h"
 #include "engine/core/DataFile.h"
 #include "engine/core/SceneManager.h"
 #include "game/discovery/SearchWebScene.h"
@@ -52,13 +54,25 @@ int ReplayCommand::Run(const GlobalOptions& options) {
         return 2;
     }
 
-    auto runtime = StartEngine(options);
+    // The window the play had, so that touches land where they landed.
+    GlobalOptions sized = options;
+    sized.windowWidth = replay->screenWidth;
+    sized.windowHeight = replay->screenHeight;
+    auto runtime = StartEngine(sized);
     auto* headless = dynamic_cast<engine::HeadlessBackend*>(&runtime->backend());
-    if (!headless) {
-        Fail("a replay plays on the simulated clock, without a window: add --headless");
+    auto* window = dynamic_cast<engine::SdlBackend*>(&runtime->backend());
+    if (headless) headless->SetScreenSize(replay->screenWidth, replay->screenHeight);
+    // In a window the recording's input and frame times come through a headless backend of their own
+    // from the press of the play button on.
+    std::unique_ptr<engine::HeadlessBackend> windowInput;
+    if (window)
+        windowInput =
+            std::make_unique<engine::HeadlessBackend>(1.0 / 60, engine::Screen::width(), engine::Screen::height());
+    engine::HeadlessBackend* input = headless ? headless : windowInput.get();
+    if (!input) {
+        Fail("this run has neither a window nor the simulated clock to replay on");
         return 2;
     }
-    headless->SetScreenSize(replay->screenWidth, replay->screenHeight);
 
     // Nothing the replay does reaches the player's file: the session and the adjustment live in memory.
     EJSaveData::keepInMemory = true;
@@ -70,18 +84,20 @@ int ReplayCommand::Run(const GlobalOptions& options) {
     EJSaveData::SetInt(SaveKey::adjustFrame, replay->adjustFrame);
     Game::replaySheet = std::move(*sheet);
     ReplayPlayback::replay = &*replay;
-    ReplayPlayback::currentFrame = [headless] { return headless->scheduledFrame(); };
+    ReplayPlayback::currentFrame = [input] { return input->scheduledFrame(); };
 
     int exitCode = 0;
     bool printed = false;
-    auto finish = [&](bool finished) {
+    auto finish = [&](bool finished, bool stopped = false) {
         if (printed) return;
         printed = true;
         const PlayReport report = PlayReport::Take(replay->vid, finished, false);
         std::puts(report.ToJson().c_str());
         std::fflush(stdout);
         std::string difference;
-        if (!finished) {
+        if (stopped) {
+            std::fputs("korvane replay: stopped by Escape before the end of the play\n", stderr);
+        } else if (!finished) {
             Fail("the replay did not reach the result of its play");
             exitCode = 1;
         } else if (!replay->SameResult(report.points, &difference)) {
@@ -90,17 +106,31 @@ int ReplayCommand::Run(const GlobalOptions& options) {
         }
         engine::Application::Quit(exitCode);
     };
-    PlayPilot pilot(PlayPilot::Options{replay->speed, headless, replay->input, false});
+    PlayPilot pilot(PlayPilot::Options{replay->speed, headless, replay->input, window != nullptr, windowInput.get()});
     pilot.onEnd = [&](const PlayPilot::Outcome& outcome) {
         if (!outcome.reason.empty()) Fail(outcome.reason);
         finish(outcome.finished);
     };
+    pilot.onPressed = [&] {
+        if (!window) return;
+        windowInput->StartClockAt(runtime->frameClockSeconds());
+        window->SetReplaySource(windowInput.get());
+    };
     pilot.Attach(*runtime);
+    // Escape in the window ends a replay there and then.
+    if (window)
+        runtime->AddHook(engine::FramePhase::BeginFrame, [&] {
+            if (window->replayStopped() && !pilot.ended()) {
+                finish(false, true);
+                pilot.End({PlayPilot::Ending::Left, false, ""});
+            }
+        });
     SearchWebScene::SetExitWithoutHub([&](Game::Mode) {
         if (!pilot.ended()) pilot.End({PlayPilot::Ending::Left, ResultPanel::I != nullptr, ""});
     });
     engine::SceneManager::LoadScene(std::string(PlaySceneBuilder::sceneName));
     const int code = runtime->Run();
+    if (window) window->SetReplaySource(nullptr);
     ReplayPlayback::replay = nullptr;
     ReplayPlayback::currentFrame = nullptr;
     Game::replaySheet.reset();

@@ -54,12 +54,13 @@ void PlayPilot::PressPlay() {
     // The script's times count from the start of the video, so a replay does not depend on how long
     // the video took to prepare.
     // A recorded window play's frames run as they ran: their frame times and readings.
-    if (options_.script && options_.headless) {
-        engine::InputScript shifted =
-            ShiftedBy(*options_.script, options_.headless->RealtimeSeconds() + options_.headless->step());
-        if (!shifted.frames.empty()) options_.headless->SetFrameSchedule(std::move(shifted.frames));
-        options_.headless->SetScript(std::move(shifted));
+    engine::HeadlessBackend* input = options_.headless ? options_.headless : options_.windowInput;
+    if (options_.script && input) {
+        engine::InputScript shifted = ShiftedBy(*options_.script, input->RealtimeSeconds() + input->step());
+        if (!shifted.frames.empty()) input->SetFrameSchedule(std::move(shifted.frames));
+        input->SetScript(std::move(shifted));
     }
+    if (onPressed) onPressed();
 }
 
 void PlayPilot::Watch() {

@@ -37,6 +37,9 @@ public:
     // sees, to the bit), and takes the script's events up to its `time` (the script's clock); the
     // fixed step goes on after the last one.
     void SetFrameSchedule(std::vector<ScriptFrame> frames);
+    // Counts on from `seconds` (instead of from its frame count): a backend that hands its frames
+    // to this one mid-run keeps its clock going.
+    void StartClockAt(double seconds) { scheduledNow_ = seconds; }
     // The recorded frame the current frame runs, or none.
     const ScriptFrame* scheduledFrame() const { return current_ ? &*current_ : nullptr; }
     // Input for the next frame, whatever the clock says.

@@ -1,7 +1,7 @@
 // Every play is recorded, and `korvane replay` plays the recording again to the same result: a
 // scripted headless play, and a play in an SDL window driven by injected events (a pause with an
 // adjustment change, the window's focus lost and regained, a game over and its continue, direct taps
-// by keys), replayed headless.
+// by keys), replayed headless and in a window.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -192,7 +192,7 @@ protected:
     std::string stored;
 };
 
-TEST_F(WindowReplayTest, APlayWithAPauseAnAdjustmentAndAContinuedGameOverReplaysHeadlessToTheSameResult) {
+TEST_F(WindowReplayTest, APlayWithAPauseAnAdjustmentAndAContinuedGameOverReplaysToTheSameResult) {
     // Direct taps on cell (1, 1), the key S; the notes from 3 s to 7 s go unpressed into a game over.
     std::string sheet;
     std::vector<int> taps;
@@ -276,6 +276,11 @@ TEST_F(WindowReplayTest, APlayWithAPauseAnAdjustmentAndAContinuedGameOverReplays
     EXPECT_EQ(result["evals"]["miss"], live.Get(Note::Eval::Miss));
     EXPECT_EQ(result["score"], live.score);
     EXPECT_TRUE(result["gameOver"].get<bool>());
+
+    // And in a window of its own (SDL's offscreen driver), on the recorded frame times.
+    const auto watched = test::KorvaneCommand::RunWithOffscreenWindow(other, "replay " + stored);
+    EXPECT_EQ(watched.exitCode, 0) << watched.err;
+    EXPECT_EQ(nlohmann::json::parse(watched.out)["score"], live.score);
 }
 
 }  // namespace
