@@ -62,6 +62,11 @@ int ReplayCommand::Run(const GlobalOptions& options) {
     auto* headless = dynamic_cast<engine::HeadlessBackend*>(&runtime->backend());
     auto* window = dynamic_cast<engine::SdlBackend*>(&runtime->backend());
     if (headless) headless->SetScreenSize(replay->screenWidth, replay->screenHeight);
+    // A play recorded headless ran on the simulated clock, which only the simulated clock gives back.
+    if (window && !replay->window) {
+        Fail(file_ + " was recorded on the simulated clock (a headless play): replay it with --headless");
+        return 2;
+    }
     // In a window the recording's input and frame times come through a headless backend of their own
     // from the press of the play button on.
     std::unique_ptr<engine::HeadlessBackend> windowInput;

@@ -259,10 +259,13 @@ bool ReplayFile::SameResult(const ResultPoints& points, std::string* difference)
         if (difference) *difference = what;
         return false;
     };
-    const char* names[] = {"perfect", "great", "good", "miss"};
-    for (size_t i = 0; i < 4; ++i)
-        if (points.evals[i] != result.evals[i])
-            return differ(fmt::format("{} {} instead of {}", names[i], points.evals[i], result.evals[i]));
+    const std::pair<Note::Eval, const char*> names[] = {{Note::Eval::Perfect, "perfect"},
+                                                        {Note::Eval::Great, "great"},
+                                                        {Note::Eval::Good, "good"},
+                                                        {Note::Eval::Miss, "miss"}};
+    for (const auto& [eval, name] : names)
+        if (points.Get(eval) != result.Get(eval))
+            return differ(fmt::format("{} {} instead of {}", name, points.Get(eval), result.Get(eval)));
     if (points.maxCombo != result.maxCombo)
         return differ(fmt::format("best combo {} instead of {}", points.maxCombo, result.maxCombo));
     if (points.score != result.score) return differ(fmt::format("score {} instead of {}", points.score, result.score));

@@ -76,6 +76,10 @@ TEST(ReplayFileTest, SameResultNamesTheFirstDifference) {
     EXPECT_FALSE(file.SameResult(other, &difference));
     EXPECT_NE(difference.find("press 1"), std::string::npos) << difference;
     other = file.result;
+    other.evals[static_cast<size_t>(Note::Eval::Miss)] = 2;
+    EXPECT_FALSE(file.SameResult(other, &difference));
+    EXPECT_NE(difference.find("miss 2 instead of 0"), std::string::npos) << difference;
+    other = file.result;
     other.score = 25;
     EXPECT_FALSE(file.SameResult(other, &difference));
     EXPECT_NE(difference.find("score 25"), std::string::npos) << difference;
