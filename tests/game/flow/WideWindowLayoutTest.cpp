@@ -168,6 +168,34 @@ TEST_P(WideWindowLayoutTest, AResizedWindowMovesTheHudBackAndForth) {
     test::ExpectOnScreenAndFitting("PlayGMXHud", w.width, w.height);
 }
 
+// A half-speed play's mark stays on the level caption, whole, in the side space.
+TEST(WideWindowHalfSpeedTest, TheMarkShowsBesideThePlayfield) {
+    struct Case {
+        Window window;
+        const char* mark;
+    };
+    for (const Case& c : {Case{{1280, 720, true}, "  0.5x"}, Case{{1920, 1200, true, "ja_JP.UTF-8"}, "  0.5倍速"}}) {
+        SCOPED_TRACE(c.mark);
+        PlaySceneSession::Options options;
+        options.sheet = PlaySceneSession::TapSheet({3000}, 6000);
+        options.speed = 0.5f;
+        options.screenWidth = c.window.width;
+        options.screenHeight = c.window.height;
+        options.language = c.window.language;
+        PlaySceneSession play(options);
+        ASSERT_TRUE(play.Start());
+        play.app().RunFrames(5);
+        GameObject* level = GameObject::Find("textLevel");
+        ASSERT_NE(level, nullptr);
+        const std::string& text = level->GetComponent<engine::Text>()->text;
+        ASSERT_GE(text.size(), std::string(c.mark).size());
+        EXPECT_EQ(text.substr(text.size() - std::string(c.mark).size()), c.mark);
+        test::ExpectOnScreenAndFitting("PlaySessionHud", c.window.width, c.window.height);
+        const Rect edge = ScreenRect(*GameObject::Find("SideEdgeLeft")->transformAs<engine::RectTransform>());
+        EXPECT_LE(ScreenRect(*level->transformAs<engine::RectTransform>()).xMax(), edge.xMin());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, WideWindowLayoutTest,
                          ::testing::Values(Window{1280, 720, true}, Window{1920, 1200, true},
                                            Window{1920, 1200, true, "ja_JP.UTF-8"}, Window{1024, 768, false},
