@@ -53,7 +53,8 @@ GameObject* MakeCanvas(const char* name, int sortingOrder) {
 
 // The video picture fills the whole window behind the 3D scene, whatever viewport the main camera's
 // aspect rules leave the playfield: a camera of its own, first to draw, that clears the window and
-// draws nothing but the picture's canvas. The main camera then keeps the picture under its viewport.
+// draws nothing but the picture's canvas. The main camera clears only depth, so its viewport shows the
+// picture under the playfield.
 RawImageVideoScreen* BuildVideoScreen(Camera* mainCamera) {
     GameObject* cameraObject = GameObject::Create("VideoCamera");
     auto* camera = cameraObject->AddComponent<Camera>();
