@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/playfield/GMXNotes.h"
+#include "game/playfield/GuideTap.h"
 #include "game/scenes/PlayGMXSceneData.h"
 #include "game/services/WideScreenPlacement.h"
 #include "game/session/Game.h"
@@ -149,6 +150,31 @@ TEST_P(WideWindowLayoutTest, TheVideoFillsTheWindowAsItsShapeAllowsAndThePlayfie
     const Rect viewport = engine::Camera::main()->pixelRect();
     EXPECT_NEAR(viewport.width, std::min<float>(w.width, w.height), 1.0f);
     EXPECT_NEAR(viewport.center().x, w.width * 0.5f, 1.0f);
+}
+
+// A trace's hold guide may come up while the tap guide still blinks: the two texts stand apart.
+TEST_P(WideWindowLayoutTest, TheTwoGuidesShowTogetherWithoutOverlapping) {
+    StartAndMiss();
+    GameObject* hud = GameObject::Find("PlayGMXHud");
+    for (const char* name : {"GuideTap", "GuideHold"}) {
+        auto* guide = hud->transform()->Find(name)->gameObject()->GetComponent<GuideTap>();
+        ASSERT_NE(guide, nullptr) << name;
+        guide->gameObject()->SetActive(true);
+        guide->Show();
+    }
+    play.app().RunFrames(1);
+    auto drawn = [&](const char* name) {
+        const auto* text = GameObject::Find(name)->GetComponent<engine::Text>();
+        const Rect r = text->drawnRect();
+        const engine::Vector3 a = text->transform()->TransformPoint({r.xMin(), r.yMin(), 0});
+        const engine::Vector3 b = text->transform()->TransformPoint({r.xMax(), r.yMax(), 0});
+        return Rect::MinMaxRect(a.x, a.y, b.x, b.y);
+    };
+    const Rect tap = drawn("GuideTap"), hold = drawn("GuideHold");
+    ASSERT_GT(tap.height, 0);
+    ASSERT_GT(hold.height, 0);
+    EXPECT_FALSE(Overlap(tap, hold)) << "tap guide " << tap.yMin() << " to " << tap.yMax() << ", hold guide "
+                                     << hold.yMin() << " to " << hold.yMax();
 }
 
 TEST_P(WideWindowLayoutTest, AResizedWindowMovesTheHudBackAndForth) {
