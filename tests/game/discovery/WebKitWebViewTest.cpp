@@ -32,15 +32,23 @@ namespace {
 
 using test::SearchSite;
 
+// `make test` sets KORVANE_WEBKIT_REQUIRED for its run in the build with WebKitGTK under xvfb-run,
+// where a missing view or display is a fault of the build, not a reason to skip.
+#define SKIP_UNLESS_REQUIRED(why)                                    \
+    do {                                                             \
+        if (std::getenv("KORVANE_WEBKIT_REQUIRED")) FAIL() << (why); \
+        GTEST_SKIP() << (why);                                       \
+    } while (false)
+
 const std::string kSearch = "/videos/search?q=youtube+two+words&safesearch=moderate";
 
 class WebKitWebViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!WebKitWebView::Available()) GTEST_SKIP() << "this build has no WebKitGTK";
+        if (!WebKitWebView::Available()) SKIP_UNLESS_REQUIRED("this build has no WebKitGTK");
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
-            GTEST_SKIP() << "no X display: run this test under xvfb-run to try the WebKitGTK view";
+            SKIP_UNLESS_REQUIRED("no X display: run this test under xvfb-run to try the WebKitGTK view");
         const char* driver = std::getenv("SDL_VIDEODRIVER");
         savedDriver_ = driver ? driver : "";
         setenv("SDL_VIDEODRIVER", "x11", 1);
