@@ -30,6 +30,7 @@ struct GtkVideoFileChooser::Impl {
 
 namespace {
 
+// Open, Cancel, or the window closed by the window manager (GTK_RESPONSE_DELETE_EVENT, as Cancel).
 void OnResponse(GtkDialog* dialog, gint response, gpointer data) {
     auto* impl = static_cast<GtkVideoFileChooser::Impl*>(data);
     std::string chosen;
@@ -93,7 +94,6 @@ void GtkVideoFileChooser::Open(const Labels& labels, OnChosen onChosen) {
         gtk_file_chooser_set_current_folder(chooser, videos);
     gtk_window_set_default_size(GTK_WINDOW(dialog), 760, 520);
     g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), impl_.get());
-    // Closed by the window manager: the same as Cancel (GTK answers GTK_RESPONSE_DELETE_EVENT).
     impl_->dialog = dialog;
     gtk_widget_show_all(dialog);
     GtkSession::KeepOverGameWindow(GTK_WINDOW(dialog));
