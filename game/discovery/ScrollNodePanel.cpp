@@ -84,7 +84,7 @@ void ScrollNodePanel::SetupTabs(Tab tabId, bool keepLastTab) {
     scrollRect->StopMovement();
     scrollRect->SetVerticalNormalizedPosition(1);
     const std::pair<Tab, Button*> tabs[] = {
-        {Tab::Hot, tabHot}, {Tab::ZaviRizi, tabZaviRizi}, {Tab::VezaZivi, tabVezaZivi}};
+        {Tab::Hot, tabHot}, {Tab::ZaviRizi, tabZaviRizi}, {Tab::VezaZivi, tabVezaZivi}, {Tab::Local, tabLocal}};
     for (const auto& [tab, button] : tabs) {
         const bool chosen = tab == tabId;
         if (auto* image = button->GetComponent<Image>())

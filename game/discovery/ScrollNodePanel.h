@@ -43,7 +43,7 @@ public:
     Button* tabVezaZivi = nullptr;
     Button* tabLocal = nullptr;
     GameObject* offlineLine = nullptr;
-    // "Open a video file…", shown in the Local tab when the hub has a file chooser.
+    // "Open a video file", shown in the Local tab when the hub has a file chooser.
     Button* bOpenFile = nullptr;
     bool canOpenFiles = false;
     ScrollRect* scrollRect = nullptr;

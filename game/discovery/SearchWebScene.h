@@ -54,7 +54,7 @@ public:
 
     // The parts of later folders and of outside services the hub reaches; set by the scene builder.
     static inline HubSeams seams;
-    // The file chooser of the Local tab's "Open a video file…"; null hides the button. Made by
+    // The file chooser of the Local tab's "Open a video file"; null hides the button. Made by
     // `makeFileChooser` when set (tests), else VideoFileChooser::Create.
     std::unique_ptr<VideoFileChooser> fileChooser;
     static inline std::function<std::unique_ptr<VideoFileChooser>()> makeFileChooser;

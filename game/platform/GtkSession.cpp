@@ -1,6 +1,8 @@
 #include "game/platform/GtkSession.h"
 
 #ifdef KORVANE_HAVE_GTK
+#include <algorithm>
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <gdk/gdkx.h>
@@ -28,6 +30,18 @@ void GtkSession::KeepOverGameWindow(GtkWindow* window) {
         }
     }
     gtk_window_set_keep_above(window, TRUE);
+}
+
+void GtkSession::CenterOverGameWindow(GtkWindow* window, int width, int height) {
+    SDL_Window* game = SDL_GL_GetCurrentWindow();
+    if (!game) {
+        gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+        return;
+    }
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(game, &x, &y);
+    SDL_GetWindowSize(game, &w, &h);
+    gtk_window_move(window, std::max(0, x + (w - width) / 2), std::max(0, y + (h - height) / 2));
 }
 
 void GtkSession::Pump() {

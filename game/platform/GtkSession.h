@@ -15,6 +15,9 @@ public:
     // the game and with it; without an X11 game window it is kept above all. Call it once the window
     // is realized (shown).
     static void KeepOverGameWindow(_GtkWindow* window);
+    // Moves `window`, of `width` x `height`, to the middle of the game window (or of the screen
+    // without one): a dialog then opens where the player looks.
+    static void CenterOverGameWindow(_GtkWindow* window, int width, int height);
     // Runs what is pending on GTK's default main context.
     static void Pump();
 };

@@ -30,6 +30,9 @@ struct GtkVideoFileChooser::Impl {
 
 namespace {
 
+constexpr int dialogWidth = 760;
+constexpr int dialogHeight = 520;
+
 // Open, Cancel, or the window closed by the window manager (GTK_RESPONSE_DELETE_EVENT, as Cancel).
 void OnResponse(GtkDialog* dialog, gint response, gpointer data) {
     auto* impl = static_cast<GtkVideoFileChooser::Impl*>(data);
@@ -92,10 +95,13 @@ void GtkVideoFileChooser::Open(const Labels& labels, OnChosen onChosen) {
     AddFilters(chooser, labels);
     if (const char* videos = g_get_user_special_dir(G_USER_DIRECTORY_VIDEOS))
         gtk_file_chooser_set_current_folder(chooser, videos);
-    gtk_window_set_default_size(GTK_WINDOW(dialog), 760, 520);
+    gtk_window_set_default_size(GTK_WINDOW(dialog), dialogWidth, dialogHeight);
     g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), impl_.get());
     impl_->dialog = dialog;
     gtk_widget_show_all(dialog);
+    // The chooser grows to what it last measured; the player's screen decides how large it may be.
+    gtk_window_resize(GTK_WINDOW(dialog), dialogWidth, dialogHeight);
+    GtkSession::CenterOverGameWindow(GTK_WINDOW(dialog), dialogWidth, dialogHeight);
     GtkSession::KeepOverGameWindow(GTK_WINDOW(dialog));
     gtk_window_present(GTK_WINDOW(dialog));
 }
