@@ -146,17 +146,20 @@ void VideoNode::StartThumbnail() {
 void VideoNode::StartLocalThumbnail(const std::string& videoFile) {
     localThumbCancelled_ = std::make_shared<std::atomic<bool>>(false);
     localThumb_ = std::async(std::launch::async, [id = vid, videoFile, cancelled = localThumbCancelled_] {
-        std::string error;
-        auto picture = VideoThumbnail::Take(id, videoFile, &error, cancelled.get());
-        if (!picture && !cancelled->load()) Util::Log("hub: no picture of " + id + ": " + error);
-        return picture;
+        LocalThumbnail taken;
+        taken.picture = VideoThumbnail::Take(id, videoFile, &taken.error, cancelled.get());
+        return taken;
     });
 }
 
 void VideoNode::ShowLocalThumbnailWhenTaken() {
     if (!localThumb_.valid() || localThumb_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    std::optional<engine::Picture> picture = localThumb_.get();
-    if (!picture) return;  // the row keeps its own look
+    LocalThumbnail taken = localThumb_.get();
+    std::optional<engine::Picture>& picture = taken.picture;
+    if (!picture) {
+        Util::Log("hub: no picture of " + vid + ": " + taken.error);  // the row keeps its own look
+        return;
+    }
     thumbnail->texture = engine::Texture::Adopt(picture->width, picture->height, std::move(picture->rgba));
     thumbnail->color = Color(1, 1, 1, 1);
     // A video's frame is wider than the row's picture area: its middle fills the area unstretched.

@@ -83,7 +83,11 @@ private:
     void Choose();
 
     engine::WebRequest thumbRequest_;
-    std::future<std::optional<engine::Picture>> localThumb_;
+    struct LocalThumbnail {
+        std::optional<engine::Picture> picture;
+        std::string error;  // why there is none
+    };
+    std::future<LocalThumbnail> localThumb_;
     std::shared_ptr<std::atomic<bool>> localThumbCancelled_;
 };
 

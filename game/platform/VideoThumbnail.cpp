@@ -54,24 +54,25 @@ std::string VideoThumbnail::CachePath(std::string_view videoID) {
 
 std::optional<engine::Picture> VideoThumbnail::Take(const std::string& videoID, const std::string& videoFile,
                                                     std::string* error, const std::atomic<bool>* cancelled) {
+    const auto wanted = [&] {
+        if (cancelled && cancelled->load()) Fail(error, "no longer wanted");
+        return !(cancelled && cancelled->load());
+    };
+    if (!wanted()) return std::nullopt;
+    // SDL_image keeps its error text per thread: what it kept for this one goes when Take ends.
+    struct EndDecoding {
+        ~EndDecoding() { engine::Picture::EndDecodingThread(); }
+    } endDecoding;
     const fs::path cache = CachePath(videoID);
     std::lock_guard lock(decoding);
-    if (CacheIsFresh(cache, videoFile)) {
-        if (auto cached = engine::Picture::Load(cache.string())) {
-            engine::Picture::EndDecodingThread();
-            return cached;
-        }
-    }
-    if (cancelled && cancelled->load()) {
-        Fail(error, "no longer wanted");
-        return std::nullopt;
-    }
+    if (CacheIsFresh(cache, videoFile))
+        if (auto cached = engine::Picture::Load(cache.string())) return cached;
+    if (!wanted()) return std::nullopt;
     auto frame = Grab(videoFile, error);
     if (!frame) return std::nullopt;
     engine::Picture picture = FitInto(*frame, maxSide);
     // Without a cache the picture is still shown; it is taken again next time.
     (void)WriteCache(picture, cache);
-    engine::Picture::EndDecodingThread();
     return picture;
 }
 
