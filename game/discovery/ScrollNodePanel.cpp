@@ -297,7 +297,11 @@ void ScrollNodePanel::FillVezaZivi() {
     if (!SearchWebScene::seams.addFavoriteBeatRow)
         Util::Log("hub: favourite beats are listed once the community screens exist");
     else if (!beats.empty()) StartCoroutine(FetchFavoriteBeats(beats, fills_));
-    WaitMaskPanel::Create(std::clamp(static_cast<float>(beats.size()) * 0.2f + 0.3f, 0.0f, 2.0f));
+    WaitMaskPanel::Create(FavoritesMaskSeconds(static_cast<int>(beats.size())));
+}
+
+float ScrollNodePanel::FavoritesMaskSeconds(int count) {
+    return std::clamp(static_cast<float>(count) * favoriteStepSec + 0.3f, 0.0f, 2.0f);
 }
 
 Coroutine ScrollNodePanel::FetchFavoriteBeats(std::vector<std::string> beats, int fill) {
@@ -307,7 +311,7 @@ Coroutine ScrollNodePanel::FetchFavoriteBeats(std::vector<std::string> beats, in
     // Another tab (or this one again) may have filled the list since: this fill's rows are not wanted.
     auto stillListed = [self = Ref<ScrollNodePanel>(this), fill] { return self && self->fills_ == fill; };
     for (size_t k = 0; k < beats.size(); ++k) {
-        Util::Delay(this, static_cast<float>(k) * 0.2f, [this, id = beats[k], stillListed] {
+        Util::Delay(this, static_cast<float>(k) * favoriteStepSec, [this, id = beats[k], stillListed] {
             if (stillListed()) SearchWebScene::seams.addFavoriteBeatRow(id, content, stillListed);
         });
     }

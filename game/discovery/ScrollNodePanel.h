@@ -34,6 +34,10 @@ public:
     static constexpr float loginWaitSec = 15.0f;
     static constexpr int hotRemotePicks = 3;
     static constexpr int hotBeatCount = 50;
+    // The liked beats are asked for one after another, this far apart, behind one mask of
+    // FavoritesMaskSeconds.
+    static constexpr float favoriteStepSec = 0.2f;
+    static float FavoritesMaskSeconds(int count);
 
     SearchWebScene* searchWebScene = nullptr;
     RectTransform* content = nullptr;
