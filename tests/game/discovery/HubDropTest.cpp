@@ -33,6 +33,7 @@
 #include "game/session/GameBehaviour.h"
 #include "tests/support/SdlEvents.h"
 #include "tests/support/SdlWindowTest.h"
+#include "tests/support/SkipUnlessRequired.h"
 #include "tests/support/TestDriver.h"
 
 namespace korvane::test {
@@ -202,8 +203,7 @@ TEST_F(VideoFileChooserTest, AFileOpenedInGtksDialogGoesTheWayOfADroppedOne) {
     if (!chooser) {
         const char* why = GtkVideoFileChooser::Available() ? "GTK cannot open the display: run under xvfb-run"
                                                            : "this build has no GTK";
-        if (std::getenv("KORVANE_WEBKIT_REQUIRED")) FAIL() << why;
-        GTEST_SKIP() << why;
+        SKIP_UNLESS_REQUIRED(why);
     }
     const fs::path clip = MakeClip();
     ASSERT_NE(engine::GameObject::Find("bOpenFile"), nullptr) << "offline, the hub shows the Local tab";

@@ -25,20 +25,13 @@
 #include "game/scenes/Scenes.h"
 #include "tests/game/discovery/SearchSite.h"
 #include "tests/support/ScopedBuildSetting.h"
+#include "tests/support/SkipUnlessRequired.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane {
 namespace {
 
 using test::SearchSite;
-
-// `make test` sets KORVANE_WEBKIT_REQUIRED for its run in the build with WebKitGTK under xvfb-run,
-// where a missing view or display is a fault of the build, not a reason to skip.
-#define SKIP_UNLESS_REQUIRED(why)                                    \
-    do {                                                             \
-        if (std::getenv("KORVANE_WEBKIT_REQUIRED")) FAIL() << (why); \
-        GTEST_SKIP() << (why);                                       \
-    } while (false)
 
 const std::string kSearch = "/videos/search?q=youtube+two+words&safesearch=moderate";
 
