@@ -55,8 +55,9 @@ std::string VideoThumbnail::CachePath(std::string_view videoID) {
 std::optional<engine::Picture> VideoThumbnail::Take(const std::string& videoID, const std::string& videoFile,
                                                     std::string* error, const std::atomic<bool>* cancelled) {
     const auto wanted = [&] {
-        if (cancelled && cancelled->load()) Fail(error, "no longer wanted");
-        return !(cancelled && cancelled->load());
+        const bool dropped = cancelled && cancelled->load();
+        if (dropped) Fail(error, "no longer wanted");
+        return !dropped;
     };
     if (!wanted()) return std::nullopt;
     // SDL_image keeps its error text per thread: what it kept for this one goes when Take ends.
