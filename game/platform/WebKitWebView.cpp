@@ -21,9 +21,22 @@ struct WebKitWebView::Impl {
     GtkWidget* window = nullptr;
     ::WebKitWebView* view = nullptr;
     std::optional<WebViewRect> placed;
+    // A load asked for or under way since this time (GLib's monotonic clock, microseconds), until its end.
+    std::optional<gint64> loadingSince;
+    int htmlAwaited = 0;
+
+    // Whether the web process owes an answer the game is waiting for: a load's next step or a
+    // page's HTML. A load that never ends stops being waited for after a while.
+    bool AnswerAwaited() const {
+        constexpr gint64 kLongestWaitedLoadUs = 10'000'000;
+        return htmlAwaited > 0 || (loadingSince && g_get_monotonic_time() - *loadingSince < kLongestWaitedLoadUs);
+    }
 };
 
 namespace {
+
+// How long one pump waits, at most, for the answers the web process owes it: half a 60 Hz frame.
+constexpr gint64 kAnswerWaitUs = 8'000;
 
 // A weak handle to the view, so that an answer arriving after the view is gone does nothing.
 using Handle = std::weak_ptr<WebKitWebView::Impl>;
@@ -46,6 +59,7 @@ gboolean OnDecidePolicy(::WebKitWebView* view, WebKitPolicyDecision* decision, W
     WebKitWebView* owner = impl->owner;
     if (owner->IsIntercepted(url)) {
         webkit_policy_decision_ignore(decision);
+        if (!newWindow) impl->loadingSince.reset();
         if (owner->onMessage) owner->onMessage(url);
         return TRUE;
     }
@@ -59,8 +73,10 @@ gboolean OnDecidePolicy(::WebKitWebView* view, WebKitPolicyDecision* decision, W
 }
 
 void OnLoadChanged(::WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-    if (event != WEBKIT_LOAD_FINISHED) return;
     auto* impl = static_cast<WebKitWebView::Impl*>(data);
+    if (event == WEBKIT_LOAD_STARTED && !impl->loadingSince) impl->loadingSince = g_get_monotonic_time();
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    impl->loadingSince.reset();
     const char* uri = webkit_web_view_get_uri(view);
     if (impl->owner->onPageFinished) impl->owner->onPageFinished(uri ? uri : "");
 }
@@ -72,6 +88,7 @@ struct HtmlRequest {
 
 void OnHtmlReady(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<HtmlRequest> request(static_cast<HtmlRequest*>(data));
+    if (auto impl = request->handle.lock()) --impl->htmlAwaited;
     GError* error = nullptr;
     JSCValue* value =
         webkit_web_view_evaluate_javascript_finish(reinterpret_cast<::WebKitWebView*>(source), result, &error);
@@ -94,6 +111,25 @@ void OnHtmlReady(GObject* source, GAsyncResult* result, gpointer data) {
 
 void RunJs(::WebKitWebView* view, const std::string& script) {
     webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// Waits up to `timeoutUs` for the default main context to have something to dispatch and dispatches
+// it; false when the time ran out first.
+bool WaitForEvents(gint64 timeoutUs) {
+    bool timedOut = false;
+    GSource* timer = g_timeout_source_new(guint(std::max<gint64>(1, timeoutUs / 1000)));
+    g_source_set_callback(
+        timer,
+        [](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &timedOut, nullptr);
+    g_source_attach(timer, nullptr);
+    g_main_context_iteration(nullptr, TRUE);
+    g_source_destroy(timer);
+    g_source_unref(timer);
+    return !timedOut;
 }
 
 // A JavaScript string literal of `text`.
@@ -169,11 +205,13 @@ void WebKitWebView::Hide() {
 }
 
 void WebKitWebView::LoadURL(const std::string& url) {
+    impl_->loadingSince = g_get_monotonic_time();
     webkit_web_view_load_uri(impl_->view, url.empty() ? "about:blank" : url.c_str());
 }
 
 void WebKitWebView::EvaluateHtml(OnHtml onHtml) {
     auto* request = new HtmlRequest{impl_, std::move(onHtml)};
+    ++impl_->htmlAwaited;
     webkit_web_view_evaluate_javascript(impl_->view, "document.documentElement.outerHTML", -1, nullptr, nullptr,
                                         nullptr, OnHtmlReady, request);
 }
@@ -199,6 +237,16 @@ void WebKitWebView::Place() {
 void WebKitWebView::Pump() {
     if (visible_) Place();
     while (g_main_context_iteration(nullptr, FALSE)) {}
+    // A load and the HTML read after it take several round trips between the web process and this
+    // one (the navigation's policy, the response's, the load's steps, the script's answer), each a few
+    // milliseconds apart. Taking each only at the next frame's pump cost a frame per trip; while such
+    // an answer is awaited, the pump waits for it for part of its frame instead.
+    const gint64 until = g_get_monotonic_time() + kAnswerWaitUs;
+    while (impl_->AnswerAwaited()) {
+        const gint64 left = until - g_get_monotonic_time();
+        if (left <= 0 || !WaitForEvents(left)) break;
+        while (g_main_context_iteration(nullptr, FALSE)) {}
+    }
 }
 
 std::optional<WebViewRect> WebKitWebView::placedRect() const {
