@@ -1,14 +1,13 @@
 #include "game/platform/WebKitWebView.h"
 
 #include "engine/core/Debug.h"
+#include "game/platform/GtkSession.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #ifdef KORVANE_HAVE_WEBKIT
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -46,11 +45,6 @@ using Handle = std::weak_ptr<WebKitWebView::Impl>;
 
 // WebKit's functions; loaded before the first view is made (see Create).
 const WebKitLibrary& Wk() { return *WebKitLibrary::Get(); }
-
-bool StartGtk() {
-    static const bool started = gtk_init_check(nullptr, nullptr);
-    return started;
-}
 
 // Intercepted main-frame navigations and every new-window request are decided here.
 gboolean OnDecidePolicy(::WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -171,7 +165,7 @@ std::unique_ptr<WebKitWebView> WebKitWebView::Create() {
         engine::Debug::LogWarning("web view: " + WebKitLibrary::error() + "; the search opens in the system browser");
         return nullptr;
     }
-    if (!StartGtk()) {
+    if (!GtkSession::Start()) {
         engine::Debug::LogWarning("web view: GTK cannot open a display; the search opens in the system browser");
         return nullptr;
     }
@@ -213,24 +207,7 @@ void WebKitWebView::Show() {
     KeepOverGameWindow();
 }
 
-void WebKitWebView::KeepOverGameWindow() {
-    // The window manager keeps a window made transient for the game's over it, and with it when
-    // the player switches to another program; without an X11 game window, the view stays above all.
-    SDL_Window* game = SDL_GL_GetCurrentWindow();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    GdkDisplay* display = gdk_display_get_default();
-    GdkWindow* own = gtk_widget_get_window(impl_->window);
-    if (game && own && display && GDK_IS_X11_DISPLAY(display) && SDL_GetWindowWMInfo(game, &info) &&
-        info.subsystem == SDL_SYSWM_X11) {
-        if (GdkWindow* parent = gdk_x11_window_foreign_new_for_display(display, info.info.x11.window)) {
-            gdk_window_set_transient_for(own, parent);
-            g_object_unref(parent);
-            return;
-        }
-    }
-    gtk_window_set_keep_above(GTK_WINDOW(impl_->window), TRUE);
-}
+void WebKitWebView::KeepOverGameWindow() { GtkSession::KeepOverGameWindow(GTK_WINDOW(impl_->window)); }
 
 void WebKitWebView::Hide() {
     WebView::Hide();
