@@ -22,7 +22,7 @@ test: deps
 	@# The sanitizer build has no WebKitGTK (see cmake/Dependencies.cmake): the web view's and the
 	@# file chooser's tests run in the optimised build, in a real X server of their own.
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS) --target korvane test_game_discovery
+	@cmake --build --preset release -j $(JOBS) --target korvane test_game_discovery test_game_platform
 	@xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset webkit
 
 # Debug build with sanitizers, for day-to-day work.
