@@ -35,6 +35,7 @@ void ScrollNodePanel::Awake() {
     tabLocal = FindChild<Button>("tabLocal");
     offlineLine = FindChild<GameObject>("offlineLine");
     offlineLine->SetActive(false);
+    bOpenFile = FindChild<Button>("bOpenFile");
     tabHot->onClick.AddListener([this] { OnTabHot(); });
     tabZaviRizi->onClick.AddListener([this] { OnTabZaviRizi(); });
     tabVezaZivi->onClick.AddListener([this] { OnTabVezaZivi(); });
@@ -94,6 +95,22 @@ void ScrollNodePanel::SetupTabs(Tab tabId, bool keepLastTab) {
     content->SetAnchoredPosition({content->anchoredPosition().x, 0});
     shownTab_ = tabId;
     if (!keepLastTab) lastTab = tabId;
+    PlaceBottomBars();
+}
+
+void ScrollNodePanel::PlaceBottomBars() {
+    constexpr float gap = 8;
+    float bottom = 0;
+    if (offlineLine->activeSelf()) bottom += offlineLine->GetComponent<RectTransform>()->rect().height + gap;
+    const bool openFile = canOpenFiles && shownTab_ == Tab::Local;
+    bOpenFile->gameObject()->SetActive(openFile);
+    if (openFile) {
+        auto* bar = bOpenFile->GetComponent<RectTransform>();
+        bar->SetAnchoredPosition({bar->anchoredPosition().x, bottom});
+        bottom += bar->rect().height + gap;
+    }
+    auto* list = scrollRect->GetComponent<RectTransform>();
+    list->SetOffsetMin({list->offsetMin().x, bottom});
 }
 
 void ScrollNodePanel::ClearList() {
@@ -179,6 +196,10 @@ std::vector<VideoConfig> ScrollNodePanel::LocalVideos() {
 
 void ScrollNodePanel::UpdateZaviRiziTab() {
     if (lastTab == Tab::ZaviRizi) FillZaviRizi();
+}
+
+void ScrollNodePanel::UpdateLocalTab() {
+    if (shownTab_ == Tab::Local) FillLocal();
 }
 
 void ScrollNodePanel::ShowFavTab() { FillZaviRizi(); }
