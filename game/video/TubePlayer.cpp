@@ -110,6 +110,7 @@ void TubePlayer::OnPlay(float speed) {
     if (!player) return;
     player->PlayPreloaded();
     playStarted = true;
+    playFrame_ = Time::frameCount();
     adjustedSec = 0.0f;
     videoClock.sec = 0.0f;
     if (vp) vp->SetPlaybackSpeed(speed);
@@ -131,7 +132,9 @@ engine::VideoReading TubePlayer::Read(const engine::VideoPlayer& player, float s
 void TubePlayer::StepClock() {
     if (!isActiveAndEnabled() || destroyRequested()) return;
     engine::VideoPlayer* player = vp.get();
-    if (Time::timeScale() > 0.0f && player) {
+    // The video takes its first reading in the frame after the press, however early in its frame
+    // the press came (a click, a key, a pilot after the updates): a replay meets it there.
+    if (Time::timeScale() > 0.0f && player && Time::frameCount() != playFrame_) {
         // Read once: every use this frame sees one instant.
         const engine::VideoReading video = Read(*player, Util::Time(player));
         if (video.playing && video.sec > 0.0f) videoClock.Step(Time::deltaTime(), video.sec);

@@ -98,6 +98,7 @@ private:
     void SetRatio(float ratio);
 
     int clockHook_ = 0;
+    int playFrame_ = -1;  // the frame OnPlay ran in
 };
 
 }  // namespace korvane
