@@ -130,7 +130,7 @@ void VideoNode::StartThumbnail() {
         return;
     }
     thumbRequest_ = engine::WebRequest::GetTexture(
-        ThumbnailURL(vid),
+        ThumbnailURL(vid), thumbnailPixels, thumbnailPixels,
         [this](const engine::WebResult& result) {
             if (!result.succeeded() || !result.texture) {
                 Util::Log("hub: no thumbnail for " + vid + ": " + result.error.value_or("no picture"));

@@ -34,6 +34,8 @@ public:
     static constexpr float unlistedSec = 1202;
     // A row starts its thumbnail once its top is at most this far below the list's start.
     static constexpr float thumbnailReach = -750;
+    // A downloaded thumbnail is kept at this many pixels square, whatever size the service sent.
+    static constexpr int thumbnailPixels = 512;
 
     RawImage* thumbnail = nullptr;
     Text* title = nullptr;

@@ -70,6 +70,11 @@ TEST(HubListTest, HotListsTheRemoteListAndFetchesThumbnailsOnlyNearTheView) {
         if (y >= VideoNode::thumbnailReach) near.insert(node->vid);
         if (hub.site().WasRequested(ThumbnailPath(node->vid))) asked.insert(node->vid);
         EXPECT_EQ(node->thumbnail->texture != nullptr, asked.contains(node->vid)) << node->vid;
+        // Kept at one size whatever the service sent.
+        if (node->thumbnail->texture) {
+            EXPECT_EQ(node->thumbnail->texture->width(), VideoNode::thumbnailPixels);
+            EXPECT_EQ(node->thumbnail->texture->height(), VideoNode::thumbnailPixels);
+        }
     }
     EXPECT_EQ(asked, near);
     EXPECT_LT(asked.size(), expected.size());
