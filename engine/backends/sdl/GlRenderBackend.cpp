@@ -234,8 +234,17 @@ void GlRenderBackend::Upload(const Texture& texture, Uploaded& slot) {
     glBindTexture(GL_TEXTURE_2D, slot.handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture.pixels().data());
+    if (slot.width == texture.width() && slot.height == texture.height()) {
+        // Same size (a video's next picture, a label's new text of the same size): fill the storage
+        // the driver already has instead of asking it for new storage and freeing the old.
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width(), texture.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                        texture.pixels().data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texture.pixels().data());
+        slot.width = texture.width();
+        slot.height = texture.height();
+    }
     SetSampling(texture);
     slot.version = texture.version();
 }
