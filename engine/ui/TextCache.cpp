@@ -55,10 +55,11 @@ const TextCache::Entry& TextCache::Get(Font& font, std::string_view text, const 
         entry.height = bitmap.height;
         entry.lineCount = int(bitmap.lines.size());
     } else if (entry.lineCount == 0) {
-        auto [w, h] = TextRasterizer::Measure(font, text, setting);
+        const std::vector<std::string> lines = TextRasterizer::BreakLines(font, text, setting);
+        auto [w, h] = TextRasterizer::MeasureLines(font, lines, setting);
         entry.width = w;
         entry.height = h;
-        entry.lineCount = int(TextRasterizer::BreakLines(font, text, setting).size());
+        entry.lineCount = int(lines.size());
     }
     return entry;
 }
