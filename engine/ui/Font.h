@@ -33,7 +33,7 @@ public:
     // reads the file through a stream, so every face holds copies of its own), and a label that
     // fits its text tries one size after another: a font keeps at most this many faces per style,
     // and a size not open is set on the face of that style asked for least recently.
-    static constexpr int maxFacesPerStyle = 3;
+    static constexpr int maxFacesPerStyle = 5;
     static constexpr long maxOpenFaces = 2 * maxFacesPerStyle;
     // The face at this size. The pointer stays valid while the font lives, but a later call for
     // another size may set that face to it: callers use it at once. Throws when SDL_ttf cannot
