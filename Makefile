@@ -19,6 +19,11 @@ test: deps
 	@cmake --build --preset ci -j $(JOBS)
 	@cd build/ci && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen \
 		ctest --output-on-failure -j $(JOBS) --timeout 900
+	@# The sanitizer build has no WebKitGTK (see cmake/Dependencies.cmake): the web view's and the
+	@# file chooser's tests run in the optimised build, in a real X server of their own.
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target korvane test_game_discovery test_game_platform
+	@xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset webkit
 
 # Debug build with sanitizers, for day-to-day work.
 dev: deps

@@ -8,10 +8,12 @@
 #include <httplib.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/support/BenchSupport.h"
 #include "engine/app/Application.h"
@@ -128,18 +130,28 @@ void BM_GameWebViewSearchToList(benchmark::State& state) {
             finished = true;
         });
     };
+    // What the pump takes of each frame: it waits for part of one while the web process owes it answers.
+    std::vector<double> pumps;
     for (auto _ : state) {
         finished = false;
         view->LoadURL(site.url);
         auto next = std::chrono::steady_clock::now();
         while (!finished) {
+            const double start = bench::SteadySeconds();
             view->Pump();
+            pumps.push_back((bench::SteadySeconds() - start) * 1000.0);
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                 std::chrono::duration<double>(kFrameSeconds));
             std::this_thread::sleep_until(next);
         }
     }
     if (listed != 30) state.SkipWithError("the list was not scraped whole");
+    std::sort(pumps.begin(), pumps.end());
+    if (!pumps.empty()) {
+        state.counters["frames"] = double(pumps.size()) / double(state.iterations());
+        state.counters["pump_median_ms"] = pumps[pumps.size() / 2];
+        state.counters["pump_max_ms"] = pumps.back();
+    }
 }
 BENCHMARK(BM_GameWebViewSearchToList)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 

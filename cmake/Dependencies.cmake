@@ -24,6 +24,7 @@ endif()
 # The in-app web view of the player's window; without it the search opens in the system browser.
 # Off by default in sanitizer builds: LeakSanitizer's exit check crashes in a checked korvane that
 # links WebKitGTK when a checked test starts it (KORVANE_WEBKIT=ON builds it there all the same).
+# `make test` runs the web view's and GTK's tests in the release build instead (test preset webkit).
 if(KORVANE_SANITIZE OR KORVANE_FUZZ)
   option(KORVANE_WEBKIT "Build the WebKitGTK web view" OFF)
 else()
@@ -31,4 +32,5 @@ else()
 endif()
 if(KORVANE_WEBKIT)
   pkg_check_modules(WEBKIT IMPORTED_TARGET webkit2gtk-4.1)
+  pkg_check_modules(GTK IMPORTED_TARGET gtk+-3.0)
 endif()

@@ -1,5 +1,6 @@
 #include "app/korvane/GenerateCommand.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,6 +55,11 @@ private:
 int Generate(const GlobalOptions& global, const GenerateOptions& options) {
     GlobalOptions headless = global;
     headless.headless = true;
+    // The demuxer frees each packet's small records and then allocates the next packet's aligned
+    // data: with glibc's fast bins that pair runs malloc_consolidate for nearly every packet (about
+    // 5 % of a generation's time). Without them the small frees go to the thread cache or are
+    // merged at once; the sheet is the same.
+    mallopt(M_MXFAST, 0);
     // stdout carries the sheet; only warnings and errors reach the console, in every build.
     engine::Debug::SetConsoleLevel(engine::LogLevel::Warning);
     // The generator only reads the store (the player's timing adjustment); it saves nothing.

@@ -10,8 +10,10 @@ namespace korvane::app {
 struct GlobalOptions {
     bool headless = false;
     std::string dataDir;
-    int windowWidth = 540;  // the window's size in screen coordinates
-    int windowHeight = 960;
+    // The window's size in screen coordinates: landscape, as desktop screens are (the play keeps its
+    // playfield's shape and puts the HUD beside it; a headless run keeps its own 540 x 960 screen).
+    int windowWidth = 1280;
+    int windowHeight = 720;
 };
 
 // Initialises the application, opens and locks the save store (unless told not to: a job that

@@ -44,7 +44,7 @@ void AddWindowOptions(CLI::App& cli, WindowJobOptions& options, GlobalOptions& g
                global.windowWidth = w;
                global.windowHeight = h;
            },
-           "The window's size (default 540x960)")
+           "The window's size (default 1280x720)")
         ->type_name("WxH");
     cli.add_option("--scene", options.scene, "Open this scene (for example UIGallery) in the window")
         ->type_name("NAME");

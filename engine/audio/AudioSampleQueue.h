@@ -71,8 +71,8 @@ private:
         double secondsPerFrame = 0.0;
     };
 
-    // Enough for a full queue of decoder-sized chunks, so a steady stream allocates none.
-    static constexpr size_t kSpareBuffers = 64;
+    // Enough for a full headless queue of decoder-sized chunks, so a steady stream allocates none.
+    static constexpr size_t kSpareBuffers = 256;
     static constexpr std::chrono::milliseconds kBatchWait{20};
 
     void WaitForFrames(std::unique_lock<std::mutex>& lock, int frames, double waitSeconds);

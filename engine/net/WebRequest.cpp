@@ -137,6 +137,14 @@ WebRequest WebRequest::GetTexture(std::string_view url, OnDone onDone, const Obj
     return Send(std::move(spec), std::move(onDone), owner);
 }
 
+WebRequest WebRequest::GetTexture(std::string_view url, int width, int height, OnDone onDone, const Object* owner) {
+    WebRequestSpec spec;
+    spec.url = url;
+    spec.decodeTexture = true;
+    spec.textureSize = {std::max(1, width), std::max(1, height)};
+    return Send(std::move(spec), std::move(onDone), owner);
+}
+
 WebRequest WebRequest::Send(WebRequestSpec spec, OnDone onDone, const Object* owner) {
     EnsureDeliveryHook();
     Dispatch& d = D();
@@ -166,6 +174,7 @@ WebRequest WebRequest::Send(WebRequestSpec spec, OnDone onDone, const Object* ow
     transfer.maxBodyBytes = spec.limits.maxBodyBytes;
     transfer.maxRedirects = std::max(0, spec.limits.maxRedirects);
     transfer.decodePicture = spec.decodeTexture;
+    transfer.pictureSize = spec.textureSize;
     worker.Submit(std::move(transfer));
     return WebRequest(std::move(state));
 }

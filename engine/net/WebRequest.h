@@ -54,6 +54,9 @@ struct WebRequestSpec {
     WebHeaders headers;
     WebRequestLimits limits;
     bool decodeTexture = false;  // the body is a PNG or JPEG, delivered as WebResult::texture
+    // With decodeTexture: the picture is resized to this many pixels (wide, high) before it becomes
+    // the texture, off the main thread too.
+    std::optional<std::pair<int, int>> textureSize;
 };
 
 // An asynchronous HTTP request. The transfer runs on the engine's one web thread (libcurl's multi
@@ -82,6 +85,9 @@ public:
                            std::optional<double> timeoutSeconds, OnDone onDone, const Object* owner = nullptr);
     // GET of a PNG or JPEG: decoded off the main thread, made into `WebResult::texture` on it.
     static WebRequest GetTexture(std::string_view url, OnDone onDone, const Object* owner = nullptr);
+    // The same, the picture resized to `width` x `height` pixels.
+    static WebRequest GetTexture(std::string_view url, int width, int height, OnDone onDone,
+                                 const Object* owner = nullptr);
     // Any of the above, with limits of its own.
     static WebRequest Send(WebRequestSpec spec, OnDone onDone, const Object* owner = nullptr);
 

@@ -349,6 +349,8 @@ void WebRequestWorker::Finish(Transfer& transfer, int curlCode) {
     if (!result.error && transfer.request.decodePicture) {
         result.picture = Picture::Decode(std::as_bytes(std::span(result.body.data(), result.body.size())));
         if (!result.picture) result.error = "the picture cannot be decoded";
+        else if (const auto size = transfer.request.pictureSize)
+            result.picture = result.picture->Resized(size->first, size->second);
     }
     {
         std::lock_guard lock(mutex_);

@@ -29,6 +29,7 @@ struct WebTransfer {
     size_t maxBodyBytes = 0;
     int maxRedirects = 0;
     bool decodePicture = false;
+    std::optional<std::pair<int, int>> pictureSize;  // the decoded picture resized to it
 };
 
 // What the worker hands back to the main thread.

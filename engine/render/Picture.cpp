@@ -3,9 +3,42 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace engine {
+
+Picture Picture::Resized(int newWidth, int newHeight) const {
+    if (newWidth == width && newHeight == height) return *this;
+    Picture out;
+    out.width = newWidth;
+    out.height = newHeight;
+    out.rgba.resize(size_t(newWidth) * newHeight * 4);
+    if (width <= 0 || height <= 0) return out;
+    // Pixel centres map onto pixel centres, so that neither edge is favoured.
+    auto source = [](int at, int from, int to) {
+        const double s = std::clamp((at + 0.5) * from / to - 0.5, 0.0, double(from - 1));
+        const int low = int(s);
+        return std::pair{low, s - low};
+    };
+    for (int y = 0; y < newHeight; ++y) {
+        const auto [y0, fy] = source(y, height, newHeight);
+        const int y1 = std::min(y0 + 1, height - 1);
+        for (int x = 0; x < newWidth; ++x) {
+            const auto [x0, fx] = source(x, width, newWidth);
+            const int x1 = std::min(x0 + 1, width - 1);
+            uint8_t* to = &out.rgba[(size_t(y) * newWidth + x) * 4];
+            for (int c = 0; c < 4; ++c) {
+                const double top = Pixel(x0, y0)[c] * (1 - fx) + Pixel(x1, y0)[c] * fx;
+                const double bottom = Pixel(x0, y1)[c] * (1 - fx) + Pixel(x1, y1)[c] * fx;
+                to[c] = uint8_t(std::lround(top * (1 - fy) + bottom * fy));
+            }
+        }
+    }
+    return out;
+}
 
 bool Picture::SavePng(const std::string& path) const {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * height * 4) return false;

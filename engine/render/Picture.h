@@ -16,6 +16,10 @@ struct Picture {
 
     const uint8_t* Pixel(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
 
+    // This picture stretched or squeezed to `newWidth` x `newHeight` (both at least 1), each pixel
+    // sampled between its four nearest source pixels; the same picture when the size is its own.
+    Picture Resized(int newWidth, int newHeight) const;
+
     // Writes a PNG file (SDL_image); false with a log line when it cannot be written.
     [[nodiscard]] bool SavePng(const std::string& path) const;
     // Reads any picture SDL_image knows (PNG, JPEG); nothing when the file is missing or broken.

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawListBuilder.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ComponentLookup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
@@ -38,21 +39,49 @@ PixelRect ScreenBounds(const RectTransform& rt) {
     return {ix0, iy0, int(std::ceil(x1 - 0.001f)) - ix0, int(std::ceil(y1 - 0.001f)) - iy0};
 }
 
+// Whether everything `graphic` would draw lies wholly outside the mask's rectangle, by a pixel or
+// more. Unknown bounds, no mask, or a corner behind the camera: drawn as usual.
+bool MaskedOut(const Graphic& graphic, const UiDrawContext& context) {
+    if (!context.clip) return false;
+    const std::optional<Rect> local = graphic.DrawnBounds(context);
+    if (!local) return false;
+    const Matrix4x4& m = graphic.transform()->localToWorldMatrix();
+    const Vector3 corners[4] = {{local->xMin(), local->yMin(), 0},
+                                {local->xMax(), local->yMin(), 0},
+                                {local->xMax(), local->yMax(), 0},
+                                {local->xMin(), local->yMax(), 0}};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vector3& corner : corners) {
+        Vector3 p = m.MultiplyPoint3x4(corner);
+        if (context.camera) {
+            p = context.camera->WorldToScreenPoint(p);
+            if (!(p.z > 0)) return false;
+        }
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    const PixelRect& clip = *context.clip;
+    return x1 <= float(clip.x) - 1 || x0 >= float(clip.x + clip.width) + 1 || y1 <= float(clip.y) - 1 ||
+           y0 >= float(clip.y + clip.height) + 1;
+}
+
 struct Walk {
     UiDrawContext& context;
 
     void Visit(Transform* t, std::optional<PixelRect> clip, float alpha) {
         GameObject* go = t->gameObject();
         if (!go->activeSelf() || go->destroyRequested()) return;
-        if (auto* group = go->GetComponent<CanvasGroup>(); group && group->enabled()) alpha *= group->alpha;
-        for (Graphic* graphic : go->GetComponents<Graphic>()) {
-            if (!graphic->enabled()) continue;
+        if (auto* group = FindComponent<CanvasGroup>(*go); group && group->enabled()) alpha *= group->alpha;
+        ForEachComponent<Graphic>(*go, [&](Graphic& graphic) {
+            if (!graphic.enabled()) return;
             context.clip = clip;
             context.alpha = alpha;
-            graphic->Populate(context);
-        }
-        if (auto* mask = go->GetComponent<RectMask2D>(); mask && mask->enabled())
-            if (auto* rt = go->transformAs<RectTransform>()) clip = Intersect(clip, ScreenBounds(*rt));
+            if (!MaskedOut(graphic, context)) graphic.Populate(context);
+        });
+        if (auto* mask = FindComponent<RectMask2D>(*go); mask && mask->enabled())
+            if (auto* rt = ComponentAs<RectTransform>(t)) clip = Intersect(clip, ScreenBounds(*rt));
         for (Transform* child : t->children()) Visit(child, clip, alpha);
     }
 };
@@ -86,7 +115,7 @@ float Canvas::ScaleFor(Vector2 size) const {
 
 bool Canvas::isRoot() const {
     for (Transform* t = transform()->parent(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return false;
+        if (auto* c = FindComponent<Canvas>(*t->gameObject()); c && c->enabled()) return false;
     return true;
 }
 
@@ -162,7 +191,7 @@ std::vector<Canvas*> Canvas::RootCanvases() {
 Canvas* Canvas::RootOf(const Transform* t) {
     Canvas* found = nullptr;
     for (; t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) found = c;
+        if (auto* c = FindComponent<Canvas>(*t->gameObject()); c && c->enabled()) found = c;
     return found;
 }
 

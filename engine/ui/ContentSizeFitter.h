@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.h"
+#include "engine/ui/LayoutRebuilder.h"
 
 namespace engine {
 
@@ -10,6 +11,9 @@ public:
     enum class Fit { Unconstrained, MinSize, PreferredSize };
     Fit horizontalFit = Fit::Unconstrained;
     Fit verticalFit = Fit::Unconstrained;
+
+    ContentSizeFitter() { LayoutRebuilder::Track(this); }
+    ~ContentSizeFitter() override { LayoutRebuilder::Untrack(this); }
 };
 
 }  // namespace engine

@@ -3,11 +3,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/DrawListBuilder.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ComponentLookup.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
-RectTransform* Graphic::rectTransform() const { return gameObject()->transformAs<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const { return ComponentAs<RectTransform>(gameObject()->transform()); }
 
 Color Graphic::drawnColor(const UiDrawContext& context) const {
     Color c = color * tint;

@@ -41,6 +41,13 @@ public:
     RectTransform* rectTransform() const;
     Color drawnColor(const UiDrawContext& context) const;
     virtual void Populate(UiDrawContext& context) = 0;
+    // Local units that hold everything Populate would draw now, when the graphic knows them without
+    // drawing (null: not known). The canvas leaves out graphics whose bounds lie wholly outside their
+    // mask: they would draw nothing visible.
+    virtual std::optional<Rect> DrawnBounds(const UiDrawContext& context) const {
+        (void)context;
+        return std::nullopt;
+    }
 
     // Sizes a layout group gives this element when it controls its children's sizes.
     virtual float preferredWidth() const { return 0; }

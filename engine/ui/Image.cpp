@@ -29,6 +29,12 @@ void Image::Populate(UiDrawContext& context) {
     else AddQuad(context, r, 0, 1, 0, 1, c);
 }
 
+std::optional<Rect> Image::DrawnBounds(const UiDrawContext&) const {
+    // Sliced borders and a kept aspect stay inside the rectangle.
+    if (const RectTransform* rt = rectTransform()) return rt->rect();
+    return std::nullopt;
+}
+
 void Image::PopulateSliced(UiDrawContext& context, const Rect& r, Color c) {
     const Sprite& s = *sprite;
     const float tw = float(s.texture->width()), th = float(s.texture->height());

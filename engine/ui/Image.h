@@ -20,6 +20,8 @@ public:
     float pixelsPerUnitMultiplier = 1;
 
     void Populate(UiDrawContext& context) override;
+    // Its rectangle.
+    std::optional<Rect> DrawnBounds(const UiDrawContext& context) const override;
     float preferredWidth() const override { return sprite ? sprite->rect.width : 0; }
     float preferredHeight() const override { return sprite ? sprite->rect.height : 0; }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/TextAnchor.h"
 
 namespace engine {
@@ -24,9 +25,10 @@ public:
     bool childForceExpandHeight = true;
 
     bool vertical() const { return vertical_; }
+    ~LayoutGroup() override { LayoutRebuilder::Untrack(this); }
 
 protected:
-    explicit LayoutGroup(bool vertical) : vertical_(vertical) {}
+    explicit LayoutGroup(bool vertical) : vertical_(vertical) { LayoutRebuilder::Track(this); }
 
 private:
     bool vertical_;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/ComponentLookup.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutElement.h"
@@ -16,14 +17,14 @@ namespace {
 
 template<class T>
 T* Enabled(GameObject* go) {
-    T* c = go->GetComponent<T>();
+    T* c = FindComponent<T>(*go);
     return c && c->enabled() ? c : nullptr;
 }
 
 std::vector<RectTransform*> LaidOutChildren(RectTransform& parent) {
     std::vector<RectTransform*> out;
     for (Transform* child : parent.children()) {
-        auto* rt = dynamic_cast<RectTransform*>(child);
+        auto* rt = ComponentAs<RectTransform>(child);
         if (!rt || !child->gameObject()->activeSelf()) continue;
         if (auto* e = Enabled<LayoutElement>(child->gameObject()); e && e->ignoreLayout) continue;
         out.push_back(rt);
@@ -144,27 +145,45 @@ void Arrange(LayoutGroup& g, RectTransform& rt, int axis) {
     }
 }
 
-void Visit(Transform& t) {
+// One element's own layout: its fitter, then its group.
+void LayOut(Transform& t) {
     GameObject* go = t.gameObject();
-    if (!go->activeSelf()) return;
-    auto* rt = dynamic_cast<RectTransform*>(&t);
-    if (rt) {
-        if (auto* fitter = Enabled<ContentSizeFitter>(go)) {
-            for (int axis = 0; axis < 2; ++axis) {
-                const ContentSizeFitter::Fit fit = axis == 0 ? fitter->horizontalFit : fitter->verticalFit;
-                if (fit == ContentSizeFitter::Fit::Unconstrained) continue;
-                const LayoutRebuilder::Sizes s = LayoutRebuilder::SizesOf(*rt, axis);
-                rt->SetSizeWithCurrentAnchors(
-                    axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical,
-                    fit == ContentSizeFitter::Fit::MinSize ? s.min : s.preferred);
-            }
-        }
-        if (auto* group = Enabled<LayoutGroup>(go)) {
-            Arrange(*group, *rt, 0);
-            Arrange(*group, *rt, 1);
+    auto* rt = ComponentAs<RectTransform>(&t);
+    if (!rt) return;
+    if (auto* fitter = Enabled<ContentSizeFitter>(go)) {
+        for (int axis = 0; axis < 2; ++axis) {
+            const ContentSizeFitter::Fit fit = axis == 0 ? fitter->horizontalFit : fitter->verticalFit;
+            if (fit == ContentSizeFitter::Fit::Unconstrained) continue;
+            const LayoutRebuilder::Sizes s = LayoutRebuilder::SizesOf(*rt, axis);
+            rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical,
+                                          fit == ContentSizeFitter::Fit::MinSize ? s.min : s.preferred);
         }
     }
-    for (Transform* child : t.children()) Visit(*child);
+    if (auto* group = Enabled<LayoutGroup>(go)) {
+        Arrange(*group, *rt, 0);
+        Arrange(*group, *rt, 1);
+    }
+}
+
+std::vector<const Behaviour*>& Tracked() {
+    // Never destroyed: components may outlive static destruction's order.
+    static auto* tracked = new std::vector<const Behaviour*>;
+    return *tracked;
+}
+
+// The sibling indices from `root` down to `t`, when `t` is `root` or under it and every object on
+// the way (both ends included) is active: where a walk of the tree from `root` would reach it.
+bool PathUnder(Transform& t, const Transform& root, std::vector<int>& path) {
+    path.clear();
+    for (Transform* at = &t; at; at = at->parent()) {
+        if (!at->gameObject()->activeSelf()) return false;
+        if (at == &root) {
+            std::reverse(path.begin(), path.end());
+            return true;
+        }
+        path.push_back(at->GetSiblingIndex());
+    }
+    return false;
 }
 
 }  // namespace
@@ -175,10 +194,9 @@ LayoutRebuilder::Sizes LayoutRebuilder::SizesOf(RectTransform& rt, int axis) {
     if (auto* group = Enabled<LayoutGroup>(go)) {
         s = GroupSizes(*group, rt, axis);
     } else {
-        for (Graphic* g : go->GetComponents<Graphic>()) {
-            if (!g->enabled()) continue;
-            s.preferred = std::max(s.preferred, axis == 0 ? g->preferredWidth() : g->preferredHeight());
-        }
+        ForEachComponent<Graphic>(*go, [&](const Graphic& g) {
+            if (g.enabled()) s.preferred = std::max(s.preferred, axis == 0 ? g.preferredWidth() : g.preferredHeight());
+        });
     }
     if (auto* e = Enabled<LayoutElement>(go)) {
         const float min = axis == 0 ? e->minWidth : e->minHeight;
@@ -192,6 +210,26 @@ LayoutRebuilder::Sizes LayoutRebuilder::SizesOf(RectTransform& rt, int axis) {
     return s;
 }
 
-void LayoutRebuilder::Rebuild(Transform& root) { Visit(root); }
+void LayoutRebuilder::Rebuild(Transform& root) {
+    struct Element {
+        std::vector<int> path;
+        Transform* transform;
+    };
+    std::vector<Element> elements;
+    std::vector<int> path;
+    for (const Behaviour* component : Tracked()) {
+        GameObject* go = component->gameObject();
+        if (!go || !PathUnder(*go->transform(), root, path)) continue;
+        elements.push_back({path, go->transform()});
+    }
+    // Index paths in lexicographic order are the walk's order: parents first, siblings in order.
+    std::sort(elements.begin(), elements.end(), [](const Element& a, const Element& b) { return a.path < b.path; });
+    for (size_t i = 0; i < elements.size(); ++i)
+        if (i == 0 || elements[i].transform != elements[i - 1].transform) LayOut(*elements[i].transform);
+}
+
+void LayoutRebuilder::Track(const Behaviour* layoutComponent) { Tracked().push_back(layoutComponent); }
+
+void LayoutRebuilder::Untrack(const Behaviour* layoutComponent) { std::erase(Tracked(), layoutComponent); }
 
 }  // namespace engine

@@ -10,4 +10,9 @@ void RawImage::Populate(UiDrawContext& context) {
     AddQuad(context, rectTransform()->rect(), uvRect.xMin(), uvRect.xMax(), 1 - uvRect.yMax(), 1 - uvRect.yMin(), c);
 }
 
+std::optional<Rect> RawImage::DrawnBounds(const UiDrawContext&) const {
+    if (const RectTransform* rt = rectTransform()) return rt->rect();
+    return std::nullopt;
+}
+
 }  // namespace engine

@@ -16,6 +16,8 @@ public:
     Rect uvRect{0, 0, 1, 1};
 
     void Populate(UiDrawContext& context) override;
+    // Its rectangle.
+    std::optional<Rect> DrawnBounds(const UiDrawContext& context) const override;
 };
 
 }  // namespace engine

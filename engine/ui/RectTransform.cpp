@@ -13,9 +13,13 @@ Rect RectTransform::ParentRect() const {
 }
 
 Rect RectTransform::rect() const {
+    if (rectKnown_ && rectParent_ == parent()) return rect_;
     const Rect parentRect = ParentRect();
     const Vector2 size = Vector2::Scale(parentRect.size(), anchorMax_ - anchorMin_) + sizeDelta_;
-    return Rect(-Vector2::Scale(pivot_, size), size);
+    rect_ = Rect(-Vector2::Scale(pivot_, size), size);
+    rectParent_ = parent();
+    rectKnown_ = true;
+    return rect_;
 }
 
 Vector2 RectTransform::AnchorReference() const {
@@ -34,6 +38,7 @@ void RectTransform::ApplyPosition() {
 }
 
 void RectTransform::ApplyTree() {
+    rectKnown_ = false;
     ApplyPosition();
     for (Transform* child : children())
         if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->ApplyTree();

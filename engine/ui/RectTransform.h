@@ -65,6 +65,12 @@ private:
     Vector2 sizeDelta_{100, 100};
     Vector2 anchoredPosition_;
     bool applying_ = false;
+    // rect() as last computed, for the parent it was computed under: it is read many times a frame
+    // (layout, drawing, hit tests) and recomputing it walks up to the canvas. ApplyTree clears it
+    // for the element and everything under it whenever a rectangle there may change.
+    mutable Rect rect_;
+    mutable const Transform* rectParent_ = nullptr;
+    mutable bool rectKnown_ = false;
 };
 
 }  // namespace engine

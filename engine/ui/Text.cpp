@@ -38,6 +38,7 @@ std::string Text::FittedText(Font& f, TextSetting& setting, const Rect& r, float
 
 void Text::Populate(UiDrawContext& context) {
     drawnRect_ = Rect();
+    drawnKnown_ = false;
     if (text.empty()) return;
     RectTransform* rt = rectTransform();
     const Rect r = rt->rect();
@@ -64,9 +65,46 @@ void Text::Populate(UiDrawContext& context) {
         yTop += dy / scale;
     }
     drawnRect_ = Rect(x, yTop - h, w, h);
+    RememberDrawnFrom(r, scale, !context.camera);
     const Color c = drawnColor(context);
     BeginCommand(context, DrawKind::Text, entry.texture);
     AddQuad(context, drawnRect_, 0, 1, 0, 1, c);
+}
+
+bool Text::DrawnFromHolds(const Rect& r, float scale, bool snapped) const {
+    const DrawnFrom& d = drawnFrom_;
+    return d.text == text && d.font == &resolvedFont() && d.fontSize == fontSize && d.fontStyle == fontStyle &&
+           d.alignment == alignment && d.lineSpacing == lineSpacing && d.horizontalOverflow == horizontalOverflow &&
+           d.verticalOverflow == verticalOverflow && d.resizeTextForBestFit == resizeTextForBestFit &&
+           d.resizeTextMinSize == resizeTextMinSize && d.rect == r && d.scale == scale && d.snapped == snapped;
+}
+
+void Text::RememberDrawnFrom(const Rect& r, float scale, bool snapped) {
+    drawnKnown_ = true;
+    DrawnFrom& d = drawnFrom_;
+    d.text = text;
+    d.font = &resolvedFont();
+    d.fontSize = fontSize;
+    d.fontStyle = fontStyle;
+    d.alignment = alignment;
+    d.lineSpacing = lineSpacing;
+    d.horizontalOverflow = horizontalOverflow;
+    d.verticalOverflow = verticalOverflow;
+    d.resizeTextForBestFit = resizeTextForBestFit;
+    d.resizeTextMinSize = resizeTextMinSize;
+    d.rect = r;
+    d.scale = scale;
+    d.snapped = snapped;
+}
+
+std::optional<Rect> Text::DrawnBounds(const UiDrawContext& context) const {
+    const RectTransform* rt = rectTransform();
+    const float scale = std::max(0.01f, context.pixelScale);
+    if (!drawnKnown_ || !rt || !DrawnFromHolds(rt->rect(), scale, !context.camera)) return std::nullopt;
+    // The snap moves the block by less than a pixel either way.
+    const float pixel = 1 / scale;
+    return Rect(drawnRect_.x - pixel, drawnRect_.y - pixel, drawnRect_.width + 2 * pixel,
+                drawnRect_.height + 2 * pixel);
 }
 
 float Text::preferredWidth() const {

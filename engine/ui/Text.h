@@ -28,6 +28,8 @@ public:
     int resizeTextMinSize = 10;
 
     void Populate(UiDrawContext& context) override;
+    // Where the text was last drawn, while nothing it was set from has changed since.
+    std::optional<Rect> DrawnBounds(const UiDrawContext& context) const override;
     float preferredWidth() const override;
     float preferredHeight() const override;
 
@@ -41,7 +43,29 @@ public:
 private:
     std::string FittedText(Font& font, struct TextSetting& setting, const Rect& r, float scale) const;
 
+    // What the last drawing was set from: while all of it holds, the text is drawn at drawnRect_
+    // again, give or take the snap to whole pixels.
+    struct DrawnFrom {
+        std::string text;
+        const Font* font = nullptr;
+        int fontSize = 0;
+        FontStyle fontStyle = FontStyle::Normal;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        float lineSpacing = 0;
+        Overflow horizontalOverflow = Overflow::Wrap;
+        Overflow verticalOverflow = Overflow::Wrap;
+        bool resizeTextForBestFit = false;
+        int resizeTextMinSize = 0;
+        Rect rect;
+        float scale = 0;
+        bool snapped = false;
+    };
+    bool DrawnFromHolds(const Rect& r, float scale, bool snapped) const;
+    void RememberDrawnFrom(const Rect& r, float scale, bool snapped);
+
     Rect drawnRect_;
+    DrawnFrom drawnFrom_;
+    bool drawnKnown_ = false;
     std::shared_ptr<Texture> shown_;  // keeps the drawn texture alive while it is shown
 };
 

@@ -20,9 +20,9 @@ namespace {
 constexpr double kHeadlessWaitSeconds = 10.0;
 // Sound decoded ahead of the mixer: 170 ms at 48 kHz, enough to ride out a busy decoder thread.
 constexpr int kSoundQueueFrames = 8192;
-// Headless the mixer takes sound as fast as the frame loop runs; a deeper queue lets the decoder
-// fill it in longer batches, with fewer thread switches (the samples are the same).
-constexpr int kHeadlessSoundQueueFrames = 4 * kSoundQueueFrames;
+// Headless the mixer takes sound as fast as the frame loop runs; a deeper queue (2.7 s, 1 MiB) lets
+// the decoder fill it in longer batches, with fewer thread switches (the samples are the same).
+constexpr int kHeadlessSoundQueueFrames = 16 * kSoundQueueFrames;
 constexpr float kMaxSpeed = 4.0f;
 
 bool Headless() {

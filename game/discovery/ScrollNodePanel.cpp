@@ -35,6 +35,7 @@ void ScrollNodePanel::Awake() {
     tabLocal = FindChild<Button>("tabLocal");
     offlineLine = FindChild<GameObject>("offlineLine");
     offlineLine->SetActive(false);
+    bOpenFile = FindChild<Button>("bOpenFile");
     tabHot->onClick.AddListener([this] { OnTabHot(); });
     tabZaviRizi->onClick.AddListener([this] { OnTabZaviRizi(); });
     tabVezaZivi->onClick.AddListener([this] { OnTabVezaZivi(); });
@@ -83,7 +84,7 @@ void ScrollNodePanel::SetupTabs(Tab tabId, bool keepLastTab) {
     scrollRect->StopMovement();
     scrollRect->SetVerticalNormalizedPosition(1);
     const std::pair<Tab, Button*> tabs[] = {
-        {Tab::Hot, tabHot}, {Tab::ZaviRizi, tabZaviRizi}, {Tab::VezaZivi, tabVezaZivi}};
+        {Tab::Hot, tabHot}, {Tab::ZaviRizi, tabZaviRizi}, {Tab::VezaZivi, tabVezaZivi}, {Tab::Local, tabLocal}};
     for (const auto& [tab, button] : tabs) {
         const bool chosen = tab == tabId;
         if (auto* image = button->GetComponent<Image>())
@@ -94,6 +95,22 @@ void ScrollNodePanel::SetupTabs(Tab tabId, bool keepLastTab) {
     content->SetAnchoredPosition({content->anchoredPosition().x, 0});
     shownTab_ = tabId;
     if (!keepLastTab) lastTab = tabId;
+    PlaceBottomBars();
+}
+
+void ScrollNodePanel::PlaceBottomBars() {
+    constexpr float gap = 8;
+    float bottom = 0;
+    if (offlineLine->activeSelf()) bottom += offlineLine->GetComponent<RectTransform>()->rect().height + gap;
+    const bool openFile = canOpenFiles && shownTab_ == Tab::Local;
+    bOpenFile->gameObject()->SetActive(openFile);
+    if (openFile) {
+        auto* bar = bOpenFile->GetComponent<RectTransform>();
+        bar->SetAnchoredPosition({bar->anchoredPosition().x, bottom});
+        bottom += bar->rect().height + gap;
+    }
+    auto* list = scrollRect->GetComponent<RectTransform>();
+    list->SetOffsetMin({list->offsetMin().x, bottom});
 }
 
 void ScrollNodePanel::ClearList() {
@@ -179,6 +196,10 @@ std::vector<VideoConfig> ScrollNodePanel::LocalVideos() {
 
 void ScrollNodePanel::UpdateZaviRiziTab() {
     if (lastTab == Tab::ZaviRizi) FillZaviRizi();
+}
+
+void ScrollNodePanel::UpdateLocalTab() {
+    if (shownTab_ == Tab::Local) FillLocal();
 }
 
 void ScrollNodePanel::ShowFavTab() { FillZaviRizi(); }
@@ -276,7 +297,11 @@ void ScrollNodePanel::FillVezaZivi() {
     if (!SearchWebScene::seams.addFavoriteBeatRow)
         Util::Log("hub: favourite beats are listed once the community screens exist");
     else if (!beats.empty()) StartCoroutine(FetchFavoriteBeats(beats, fills_));
-    WaitMaskPanel::Create(std::clamp(static_cast<float>(beats.size()) * 0.2f + 0.3f, 0.0f, 2.0f));
+    WaitMaskPanel::Create(FavoritesMaskSeconds(static_cast<int>(beats.size())));
+}
+
+float ScrollNodePanel::FavoritesMaskSeconds(int count) {
+    return std::clamp(static_cast<float>(count) * favoriteStepSec + 0.3f, 0.0f, 2.0f);
 }
 
 Coroutine ScrollNodePanel::FetchFavoriteBeats(std::vector<std::string> beats, int fill) {
@@ -286,7 +311,7 @@ Coroutine ScrollNodePanel::FetchFavoriteBeats(std::vector<std::string> beats, in
     // Another tab (or this one again) may have filled the list since: this fill's rows are not wanted.
     auto stillListed = [self = Ref<ScrollNodePanel>(this), fill] { return self && self->fills_ == fill; };
     for (size_t k = 0; k < beats.size(); ++k) {
-        Util::Delay(this, static_cast<float>(k) * 0.2f, [this, id = beats[k], stillListed] {
+        Util::Delay(this, static_cast<float>(k) * favoriteStepSec, [this, id = beats[k], stillListed] {
             if (stillListed()) SearchWebScene::seams.addFavoriteBeatRow(id, content, stillListed);
         });
     }

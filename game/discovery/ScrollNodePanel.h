@@ -34,6 +34,10 @@ public:
     static constexpr float loginWaitSec = 15.0f;
     static constexpr int hotRemotePicks = 3;
     static constexpr int hotBeatCount = 50;
+    // The liked beats are asked for one after another, this far apart, behind one mask of
+    // FavoritesMaskSeconds.
+    static constexpr float favoriteStepSec = 0.2f;
+    static float FavoritesMaskSeconds(int count);
 
     SearchWebScene* searchWebScene = nullptr;
     RectTransform* content = nullptr;
@@ -43,6 +47,9 @@ public:
     Button* tabVezaZivi = nullptr;
     Button* tabLocal = nullptr;
     GameObject* offlineLine = nullptr;
+    // "Open a video file", shown in the Local tab when the hub has a file chooser.
+    Button* bOpenFile = nullptr;
+    bool canOpenFiles = false;
     ScrollRect* scrollRect = nullptr;
     static inline Tab lastTab = Tab::Hot;
 
@@ -56,6 +63,8 @@ public:
     void OnTabVezaZivi();
     void OnTabLocal();
     void UpdateZaviRiziTab();
+    // Lists the videos on this computer again when they are shown (a video was added).
+    void UpdateLocalTab();
     void ShowFavTab();
     // Rows for the first `count` videos of the remote hot list (all of it for a negative count); the
     // ids listed.
@@ -76,6 +85,8 @@ public:
 private:
     bool ShownAgain(Tab tab) const;
     void ClearList();
+    // The Local tab's file button and the offline line stand below the list, which ends above them.
+    void PlaceBottomBars();
     Coroutine FillHot();
     // The liked beats' rows of the VezaZivi fill `fill`, k x 0.2 s apart once the account has logged in.
     Coroutine FetchFavoriteBeats(std::vector<std::string> beats, int fill);

@@ -58,6 +58,7 @@ void SearchWebScene::Register() {
         .Action("OnUserName", &SearchWebScene::OnUserName)
         .Action("OnSettings", &SearchWebScene::OnSettings)
         .Action("OnBack", &SearchWebScene::OnBack)
+        .Action("OnOpenVideoFile", &SearchWebScene::OnOpenVideoFile)
         .TextAction("OnSearch", static_cast<void (SearchWebScene::*)(const std::string&)>(&SearchWebScene::OnSearch));
 }
 
@@ -79,6 +80,8 @@ void SearchWebScene::Awake() {
     bDebugLogJson = FindOptional<Button>("bDebugLogJson");
     scrollNodePanel->searchWebScene = this;
     scrollNodePanel->playModePanel = playModePanel;
+    fileChooser = makeFileChooser ? makeFileChooser() : VideoFileChooser::Create();
+    scrollNodePanel->canOpenFiles = fileChooser != nullptr;
     bUserName->gameObject()->SetActive(false);
     userName->text.clear();
 }
@@ -112,10 +115,12 @@ void SearchWebScene::Update() {
     const bool editing = VideoNotesData::IsThereEditData();
     if (bResumeEdit->gameObject()->activeSelf() != editing) bResumeEdit->gameObject()->SetActive(editing);
     searchWord = inputField->text();
+    if (fileChooser && fileChooser->isOpen()) fileChooser->Pump();
 }
 
 void SearchWebScene::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
+    fileChooser.reset();
     if (adding_.valid()) adding_.wait();  // the copy finishes; nothing shows it any more
 }
 
@@ -199,6 +204,18 @@ bool SearchWebScene::ChooseTypedVideo(const std::string& word) {
 
 void SearchWebScene::OnFileDropped(const std::string& path) { OpenVideoFile(path); }
 
+void SearchWebScene::OnOpenVideoFile() {
+    if (!fileChooser) return;
+    const VideoFileChooser::Labels labels{Util::JpEn("動画ファイルを開く", "Open a video file"),
+                                          Util::JpEn("開く", "Open"), Util::JpEn("キャンセル", "Cancel"),
+                                          Util::JpEn("動画 (.mp4, .webm, .mkv)", "Videos (.mp4, .webm, .mkv)"),
+                                          Util::JpEn("すべてのファイル", "All files")};
+    Ref<SearchWebScene> self(this);
+    fileChooser->Open(labels, [self](const std::string& path) {
+        if (self) self->OpenVideoFile(path);
+    });
+}
+
 void SearchWebScene::OpenVideoFile(const std::string& path) {
     filesToAdd_.push_back(path);
     if (addingFiles_) return;
@@ -224,13 +241,21 @@ Coroutine SearchWebScene::AddVideoFiles() {
 
 void SearchWebScene::ChooseAddedVideo(const std::string& path, const VideoLibrary::Addition& added) {
     const std::string& id = *added.id;
-    // The same file dropped again is the video played before: its record's title stays.
-    std::string title = VideoNotesData::Exist(id) ? VideoNotesData::Load(id).title : "";
-    if (title.empty()) title = std::filesystem::path(path).stem().string();
+    // The same file added again is the video played before: its record's title stays. A new one is
+    // recorded at once with its file's name and length, which the Local tab lists it under.
+    VideoNotesData record = VideoNotesData::LoadOrNew(id);
+    if (record.title.empty()) {
+        record.vid = id;
+        record.title = std::filesystem::path(path).stem().string();
+        record.sec = static_cast<float>(added.lengthSec);
+        record.description = "-";
+        if (!record.Save()) Util::LogWarning("hub: cannot save the record of the added video " + id);
+    }
     EJSaveData::SetString(SaveKey::vid, id);
-    EJSaveData::SetString(SaveKey::vTitle, title);
+    EJSaveData::SetString(SaveKey::vTitle, record.title);
     EJSaveData::SetFloat(SaveKey::vSec, static_cast<float>(added.lengthSec));
     EJSaveData::SetString(SaveKey::ugcBeatId, "");
+    scrollNodePanel->UpdateLocalTab();
     ShowPlayMode();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/LayoutBehaviour.h"
 #include "game/Engine.h"
 #include "game/discovery/HubSeams.h"
+#include "game/platform/VideoFileChooser.h"
 #include "game/platform/VideoLibrary.h"
 #include "game/session/Game.h"
 
@@ -53,6 +54,10 @@ public:
 
     // The parts of later folders and of outside services the hub reaches; set by the scene builder.
     static inline HubSeams seams;
+    // The file chooser of the Local tab's "Open a video file"; null hides the button. Made by
+    // `makeFileChooser` when set (tests), else VideoFileChooser::Create.
+    std::unique_ptr<VideoFileChooser> fileChooser;
+    static inline std::function<std::unique_ptr<VideoFileChooser>()> makeFileChooser;
 
     // Loads the hub, which reopens the play-mode panel for `mode` when `showPlayModePanel` (not on
     // the VezaZivi tab). A run with an exit handler (`korvane play`) goes there instead; without a
@@ -87,6 +92,8 @@ public:
     // decoder's); a file that is refused gets a message saying why and changes nothing.
     void OnFileDropped(const std::string& path) override;
     void OpenVideoFile(const std::string& path);
+    // Opens the file chooser; the file chosen goes the way of a dropped one.
+    void OnOpenVideoFile();
 
 private:
     Coroutine AddVideoFiles();

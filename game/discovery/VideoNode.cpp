@@ -2,9 +2,11 @@
 
 #include "engine/app/BuildSettings.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layouts.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/community/BeatNode.h"
 #include "game/community/PFBeat.h"
@@ -13,6 +15,7 @@
 #include "game/persistence/HistoryFavorite.h"
 #include "game/persistence/SaveKey.h"
 #include "game/platform/VideoLibrary.h"
+#include "game/platform/VideoThumbnail.h"
 #include "game/services/NetErrorPanel.h"
 #include "game/services/Util.h"
 #include "game/video/YoutubeUrl.h"
@@ -106,17 +109,28 @@ bool VideoNode::Init(const std::string& vid_, const std::optional<VideoConfig>& 
 }
 
 void VideoNode::Update() {
-    if (downloadThumb) return;
+    if (downloadThumb) {
+        ShowLocalThumbnailWhenTaken();
+        return;
+    }
     const float y = Util::LocalPosY(transform()->parent()) + Util::LocalPosY(transform());
     if (y >= thumbnailReach) StartThumbnail();
 }
 
+void VideoNode::OnDestroy() {
+    // A picture still waiting for its turn is not taken; one being taken finishes first.
+    if (localThumbCancelled_) localThumbCancelled_->store(true);
+}
+
 void VideoNode::StartThumbnail() {
     downloadThumb = true;
-    // A video on this machine has no picture on the video service: the row keeps its own.
-    if (VideoLibrary::Find(vid)) return;
+    // A video on this machine has no picture on the video service: it gives one of its own.
+    if (const auto local = VideoLibrary::Find(vid)) {
+        StartLocalThumbnail(local->pictureUrl);
+        return;
+    }
     thumbRequest_ = engine::WebRequest::GetTexture(
-        ThumbnailURL(vid),
+        ThumbnailURL(vid), thumbnailPixels, thumbnailPixels,
         [this](const engine::WebResult& result) {
             if (!result.succeeded() || !result.texture) {
                 Util::Log("hub: no thumbnail for " + vid + ": " + result.error.value_or("no picture"));
@@ -127,6 +141,33 @@ void VideoNode::StartThumbnail() {
             thumbnail->color = Color(1, 1, 1, 1);
         },
         this);
+}
+
+void VideoNode::StartLocalThumbnail(const std::string& videoFile) {
+    localThumbCancelled_ = std::make_shared<std::atomic<bool>>(false);
+    localThumb_ = std::async(std::launch::async, [id = vid, videoFile, cancelled = localThumbCancelled_] {
+        LocalThumbnail taken;
+        taken.picture = VideoThumbnail::Take(id, videoFile, &taken.error, cancelled.get());
+        return taken;
+    });
+}
+
+void VideoNode::ShowLocalThumbnailWhenTaken() {
+    if (!localThumb_.valid() || localThumb_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    LocalThumbnail taken = localThumb_.get();
+    std::optional<engine::Picture>& picture = taken.picture;
+    if (!picture) {
+        Util::Log("hub: no picture of " + vid + ": " + taken.error);  // the row keeps its own look
+        return;
+    }
+    thumbnail->texture = engine::Texture::Adopt(picture->width, picture->height, std::move(picture->rgba));
+    thumbnail->color = Color(1, 1, 1, 1);
+    // A video's frame is wider than the row's picture area: its middle fills the area unstretched.
+    const engine::Rect area = thumbnail->rectTransform()->rect();
+    const float areaAspect = area.height > 0 ? area.width / area.height : 1;
+    const float aspect = float(picture->width) / float(picture->height);
+    if (aspect > areaAspect) thumbnail->uvRect = {(1 - areaAspect / aspect) / 2, 0, areaAspect / aspect, 1};
+    else thumbnail->uvRect = {0, (1 - aspect / areaAspect) / 2, 1, aspect / areaAspect};
 }
 
 void VideoNode::OnSelected() {

@@ -1,9 +1,13 @@
 #pragma once
+#include <atomic>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/net/WebRequest.h"
+#include "engine/render/Picture.h"
 #include "engine/ui/LayoutBehaviour.h"
 #include "game/Engine.h"
 #include "game/persistence/VideoConfig.h"
@@ -20,9 +24,9 @@ namespace korvane {
 
 // One row of the hub's list (layout "VideoNode"): the video's thumbnail, title and length, and for
 // a community beat its rating, level and creator. The thumbnail is downloaded once the row comes
-// within reach of the list's view; a row whose thumbnail cannot be had disappears, except for a
-// video on this machine, which keeps its own picture. Choosing the row makes its video the current
-// one.
+// within reach of the list's view; a row whose thumbnail cannot be had disappears. A video on this
+// machine shows a frame of its own instead (VideoThumbnail, taken off the main thread) and keeps
+// its row without one. Choosing the row makes its video the current one.
 class VideoNode : public LayoutBehaviour {
 public:
     static constexpr const char* layout = "VideoNode";
@@ -30,6 +34,8 @@ public:
     static constexpr float unlistedSec = 1202;
     // A row starts its thumbnail once its top is at most this far below the list's start.
     static constexpr float thumbnailReach = -750;
+    // A downloaded thumbnail is kept at this many pixels square, whatever size the service sent.
+    static constexpr int thumbnailPixels = 512;
 
     RawImage* thumbnail = nullptr;
     Text* title = nullptr;
@@ -69,13 +75,22 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     static VideoNode* Make(Transform* content);
     void StartThumbnail();
+    void StartLocalThumbnail(const std::string& videoFile);
+    void ShowLocalThumbnailWhenTaken();
     void Choose();
 
     engine::WebRequest thumbRequest_;
+    struct LocalThumbnail {
+        std::optional<engine::Picture> picture;
+        std::string error;  // why there is none
+    };
+    std::future<LocalThumbnail> localThumb_;
+    std::shared_ptr<std::atomic<bool>> localThumbCancelled_;
 };
 
 }  // namespace korvane

@@ -1,16 +1,17 @@
 #include "game/platform/WebKitWebView.h"
 
 #include "engine/core/Debug.h"
+#include "game/platform/GtkSession.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #ifdef KORVANE_HAVE_WEBKIT
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include "game/platform/WebKitLibrary.h"
 #endif
 
 namespace korvane {
@@ -22,17 +23,28 @@ struct WebKitWebView::Impl {
     GtkWidget* window = nullptr;
     ::WebKitWebView* view = nullptr;
     std::optional<WebViewRect> placed;
+    // A load asked for or under way since this time (GLib's monotonic clock, microseconds), until its end.
+    std::optional<gint64> loadingSince;
+    int htmlAwaited = 0;
+
+    // Whether the web process owes an answer the game is waiting for: a load's next step or a
+    // page's HTML. A load that never ends stops being waited for after a while.
+    bool AnswerAwaited() const {
+        constexpr gint64 kLongestWaitedLoadUs = 10'000'000;
+        return htmlAwaited > 0 || (loadingSince && g_get_monotonic_time() - *loadingSince < kLongestWaitedLoadUs);
+    }
 };
 
 namespace {
 
+// How long one pump waits, at most, for the answers the web process owes it: half a 60 Hz frame.
+constexpr gint64 kAnswerWaitUs = 8'000;
+
 // A weak handle to the view, so that an answer arriving after the view is gone does nothing.
 using Handle = std::weak_ptr<WebKitWebView::Impl>;
 
-bool StartGtk() {
-    static const bool started = gtk_init_check(nullptr, nullptr);
-    return started;
-}
+// WebKit's functions; loaded before the first view is made (see Create).
+const WebKitLibrary& Wk() { return *WebKitLibrary::Get(); }
 
 // Intercepted main-frame navigations and every new-window request are decided here.
 gboolean OnDecidePolicy(::WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -40,34 +52,38 @@ gboolean OnDecidePolicy(::WebKitWebView* view, WebKitPolicyDecision* decision, W
     auto* impl = static_cast<WebKitWebView::Impl*>(data);
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
         return FALSE;
-    auto* navigation =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    // A navigation or new-window decision is a navigation policy decision (its type says so).
+    auto* navigation = Wk().navigation_policy_decision_get_navigation_action(
+        reinterpret_cast<WebKitNavigationPolicyDecision*>(decision));
     const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
     // A navigation that names a frame is a sub-frame's own (or a new window's target); the main
     // frame's has none.
-    if (!newWindow && webkit_navigation_action_get_frame_name(navigation) != nullptr) return FALSE;
-    WebKitURIRequest* request = webkit_navigation_action_get_request(navigation);
-    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (!newWindow && Wk().navigation_action_get_frame_name(navigation) != nullptr) return FALSE;
+    WebKitURIRequest* request = Wk().navigation_action_get_request(navigation);
+    const char* uri = request ? Wk().uri_request_get_uri(request) : nullptr;
     const std::string url = uri ? uri : "";
     WebKitWebView* owner = impl->owner;
     if (owner->IsIntercepted(url)) {
-        webkit_policy_decision_ignore(decision);
+        Wk().policy_decision_ignore(decision);
+        if (!newWindow) impl->loadingSince.reset();
         if (owner->onMessage) owner->onMessage(url);
         return TRUE;
     }
     if (newWindow) {
         // The view has one page: the new window's page opens in it.
-        webkit_policy_decision_ignore(decision);
-        webkit_web_view_load_uri(view, url.c_str());
+        Wk().policy_decision_ignore(decision);
+        Wk().web_view_load_uri(view, url.c_str());
         return TRUE;
     }
     return FALSE;
 }
 
 void OnLoadChanged(::WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-    if (event != WEBKIT_LOAD_FINISHED) return;
     auto* impl = static_cast<WebKitWebView::Impl*>(data);
-    const char* uri = webkit_web_view_get_uri(view);
+    if (event == WEBKIT_LOAD_STARTED && !impl->loadingSince) impl->loadingSince = g_get_monotonic_time();
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    impl->loadingSince.reset();
+    const char* uri = Wk().web_view_get_uri(view);
     if (impl->owner->onPageFinished) impl->owner->onPageFinished(uri ? uri : "");
 }
 
@@ -78,13 +94,14 @@ struct HtmlRequest {
 
 void OnHtmlReady(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<HtmlRequest> request(static_cast<HtmlRequest*>(data));
+    if (auto impl = request->handle.lock()) --impl->htmlAwaited;
     GError* error = nullptr;
     JSCValue* value =
-        webkit_web_view_evaluate_javascript_finish(reinterpret_cast<::WebKitWebView*>(source), result, &error);
+        Wk().web_view_evaluate_javascript_finish(reinterpret_cast<::WebKitWebView*>(source), result, &error);
     std::string html;
     if (value) {
-        if (jsc_value_is_string(value)) {
-            char* text = jsc_value_to_string(value);
+        if (Wk().jsc_value_is_string(value)) {
+            char* text = Wk().jsc_value_to_string(value);
             html = text;
             g_free(text);
         }
@@ -99,7 +116,26 @@ void OnHtmlReady(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 void RunJs(::WebKitWebView* view, const std::string& script) {
-    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    Wk().web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// Waits up to `timeoutUs` for the default main context to have something to dispatch and dispatches
+// it; false when the time ran out first.
+bool WaitForEvents(gint64 timeoutUs) {
+    bool timedOut = false;
+    GSource* timer = g_timeout_source_new(guint(std::max<gint64>(1, timeoutUs / 1000)));
+    g_source_set_callback(
+        timer,
+        [](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &timedOut, nullptr);
+    g_source_attach(timer, nullptr);
+    g_main_context_iteration(nullptr, TRUE);
+    g_source_destroy(timer);
+    g_source_unref(timer);
+    return !timedOut;
 }
 
 // A JavaScript string literal of `text`.
@@ -125,7 +161,11 @@ std::string JsString(const std::string& text) {
 bool WebKitWebView::Available() { return true; }
 
 std::unique_ptr<WebKitWebView> WebKitWebView::Create() {
-    if (!StartGtk()) {
+    if (!WebKitLibrary::Get()) {
+        engine::Debug::LogWarning("web view: " + WebKitLibrary::error() + "; the search opens in the system browser");
+        return nullptr;
+    }
+    if (!GtkSession::Start()) {
         engine::Debug::LogWarning("web view: GTK cannot open a display; the search opens in the system browser");
         return nullptr;
     }
@@ -135,7 +175,7 @@ std::unique_ptr<WebKitWebView> WebKitWebView::Create() {
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(impl->window), TRUE);
     gtk_window_set_skip_pager_hint(GTK_WINDOW(impl->window), TRUE);
     gtk_window_set_title(GTK_WINDOW(impl->window), "Korvane search");
-    impl->view = reinterpret_cast<::WebKitWebView*>(webkit_web_view_new());
+    impl->view = reinterpret_cast<::WebKitWebView*>(Wk().web_view_new());
     gtk_container_add(GTK_CONTAINER(impl->window), GTK_WIDGET(impl->view));
     g_signal_connect(impl->view, "decide-policy", G_CALLBACK(OnDecidePolicy), impl.get());
     g_signal_connect(impl->view, "load-changed", G_CALLBACK(OnLoadChanged), impl.get());
@@ -157,7 +197,7 @@ WebKitWebView::~WebKitWebView() {
 
 void WebKitWebView::SetUserAgent(const std::string& userAgent) {
     WebView::SetUserAgent(userAgent);
-    webkit_settings_set_user_agent(webkit_web_view_get_settings(impl_->view), userAgent.c_str());
+    Wk().settings_set_user_agent(Wk().web_view_get_settings(impl_->view), userAgent.c_str());
 }
 
 void WebKitWebView::Show() {
@@ -167,24 +207,7 @@ void WebKitWebView::Show() {
     KeepOverGameWindow();
 }
 
-void WebKitWebView::KeepOverGameWindow() {
-    // The window manager keeps a window made transient for the game's over it, and with it when
-    // the player switches to another program; without an X11 game window, the view stays above all.
-    SDL_Window* game = SDL_GL_GetCurrentWindow();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    GdkDisplay* display = gdk_display_get_default();
-    GdkWindow* own = gtk_widget_get_window(impl_->window);
-    if (game && own && display && GDK_IS_X11_DISPLAY(display) && SDL_GetWindowWMInfo(game, &info) &&
-        info.subsystem == SDL_SYSWM_X11) {
-        if (GdkWindow* parent = gdk_x11_window_foreign_new_for_display(display, info.info.x11.window)) {
-            gdk_window_set_transient_for(own, parent);
-            g_object_unref(parent);
-            return;
-        }
-    }
-    gtk_window_set_keep_above(GTK_WINDOW(impl_->window), TRUE);
-}
+void WebKitWebView::KeepOverGameWindow() { GtkSession::KeepOverGameWindow(GTK_WINDOW(impl_->window)); }
 
 void WebKitWebView::Hide() {
     WebView::Hide();
@@ -192,13 +215,15 @@ void WebKitWebView::Hide() {
 }
 
 void WebKitWebView::LoadURL(const std::string& url) {
-    webkit_web_view_load_uri(impl_->view, url.empty() ? "about:blank" : url.c_str());
+    impl_->loadingSince = g_get_monotonic_time();
+    Wk().web_view_load_uri(impl_->view, url.empty() ? "about:blank" : url.c_str());
 }
 
 void WebKitWebView::EvaluateHtml(OnHtml onHtml) {
     auto* request = new HtmlRequest{impl_, std::move(onHtml)};
-    webkit_web_view_evaluate_javascript(impl_->view, "document.documentElement.outerHTML", -1, nullptr, nullptr,
-                                        nullptr, OnHtmlReady, request);
+    ++impl_->htmlAwaited;
+    Wk().web_view_evaluate_javascript(impl_->view, "document.documentElement.outerHTML", -1, nullptr, nullptr, nullptr,
+                                      OnHtmlReady, request);
 }
 
 void WebKitWebView::FollowLink(const std::string& href, bool newWindow) {
@@ -222,6 +247,16 @@ void WebKitWebView::Place() {
 void WebKitWebView::Pump() {
     if (visible_) Place();
     while (g_main_context_iteration(nullptr, FALSE)) {}
+    // A load and the HTML read after it take several round trips between the web process and this
+    // one (the navigation's policy, the response's, the load's steps, the script's answer), each a few
+    // milliseconds apart. Taking each only at the next frame's pump cost a frame per trip; while such
+    // an answer is awaited, the pump waits for it for part of its frame instead.
+    const gint64 until = g_get_monotonic_time() + kAnswerWaitUs;
+    while (impl_->AnswerAwaited()) {
+        const gint64 left = until - g_get_monotonic_time();
+        if (left <= 0 || !WaitForEvents(left)) break;
+        while (g_main_context_iteration(nullptr, FALSE)) {}
+    }
 }
 
 std::optional<WebViewRect> WebKitWebView::placedRect() const {

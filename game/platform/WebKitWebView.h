@@ -8,7 +8,8 @@ namespace korvane {
 
 // The web view of the player's window: an undecorated WebKitGTK window kept over the game window's
 // rectangle (followed as the game window moves), on GTK's default main context, which Pump runs
-// once per frame on the main thread. Main-frame navigations and new-window requests (target=_blank)
+// once per frame on the main thread; while a load it was asked for is under way or a page's HTML is
+// awaited, Pump also waits up to half a frame for the web process's next answers. Main-frame navigations and new-window requests (target=_blank)
 // of an intercepted scheme are ignored and reported as messages; a new-window request of another
 // scheme opens in this view. The HTML is the live DOM's (document.documentElement.outerHTML).
 class WebKitWebView : public WebView {

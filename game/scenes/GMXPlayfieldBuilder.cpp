@@ -52,8 +52,8 @@ namespace korvane {
 
 namespace {
 
-// Sorting orders of the blended renderers. The play scene's video is a camera canvas at order 0 far
-// behind everything, so nothing here may sort below 0.
+// Sorting orders of the blended renderers. The play scene draws its video with a camera of its own
+// before the main camera's, so these only order the playfield's pieces among themselves.
 struct DrawOrder {
     static constexpr int ground = 0;
     static constexpr int floor = 1;

@@ -51,14 +51,24 @@ GameObject* MakeCanvas(const char* name, int sortingOrder) {
     return go;
 }
 
-// The video picture fills the main camera's view on a plane near its far end, behind the 3D scene.
-RawImageVideoScreen* BuildVideoScreen(Camera* camera) {
+// The video picture fills the whole window behind the 3D scene, whatever viewport the main camera's
+// aspect rules leave the playfield: a camera of its own, first to draw, that clears the window and
+// draws nothing but the picture's canvas. The main camera clears only depth, so its viewport shows the
+// picture under the playfield.
+RawImageVideoScreen* BuildVideoScreen(Camera* mainCamera) {
+    GameObject* cameraObject = GameObject::Create("VideoCamera");
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->depth = mainCamera->depth - 1;
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = mainCamera->backgroundColor;
+    camera->cullingMask = 0;
+    mainCamera->clearFlags = CameraClearFlags::Depth;
+
     GameObject* go = GameObject::CreateWith<RectTransform>("VideoCanvas");
     auto* canvas = go->AddComponent<Canvas>();
     canvas->renderMode = RenderMode::ScreenSpaceCamera;
     canvas->worldCamera = camera;
     canvas->planeDistance = camera->farClipPlane * 0.9f;
-    // First among the camera's blended draws, whatever their sorting orders: the scene goes over it.
     canvas->sortingOrder = PlaySceneBuilder::videoSortingOrder;
     GameObject* picture = GameObject::CreateWith<RectTransform>("VideoScreen", go->transform());
     picture->transformAs<RectTransform>()->Stretch();

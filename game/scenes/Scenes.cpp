@@ -35,6 +35,7 @@
 #include "game/services/TextLocalizer.h"
 #include "game/services/UrlRawImage.h"
 #include "game/services/WaitMaskPanel.h"
+#include "game/services/WideScreenPlacement.h"
 #include "game/session/FeverGauge.h"
 #include "game/session/GameOverPanel.h"
 #include "game/session/GetReadyPanel.h"
@@ -62,6 +63,7 @@ void RegisterLayoutComponents() {
     TextLocalizer::Register();
     JpEnText::Register();
     JpEnTextSet::Register();
+    WideScreenPlacement::Register();
     MessagePanel::Register();
     WaitMaskPanel::Register();
     NetErrorPanel::Register();

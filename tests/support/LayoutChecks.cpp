@@ -36,6 +36,13 @@ void ExpectOnScreenAndFitting(std::string_view panelName, int width, int height)
         EXPECT_LE(c[2].y, height + 1.0f) << name;
         auto* text = dynamic_cast<Text*>(graphic);
         if (!text || text->text.empty()) continue;
+        // Drawn at the window's pixel size, a text loses the lines that do not fit its box: what was
+        // drawn last is as high as the whole text (give or take the rounding of the pixel size).
+        const float drawnHeight = text->drawnRect().height;
+        if (drawnHeight > 0 && !text->resizeTextForBestFit && text->verticalOverflow == Text::Overflow::Truncate) {
+            EXPECT_GE(drawnHeight + text->fontSize * 0.5f, text->preferredHeight())
+                << name << ": \"" << text->text << "\" loses lines at " << width << "x" << height;
+        }
         const engine::Rect box = rt->rect();
         if (text->preferredWidth() <= box.width + 1) continue;
         EXPECT_EQ(text->horizontalOverflow, Text::Overflow::Wrap)

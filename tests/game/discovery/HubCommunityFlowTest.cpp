@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -33,6 +34,7 @@
 #include "tests/support/CatalogPlayer.h"
 #include "tests/support/CatalogTestServer.h"
 #include "tests/support/ScopedBuildSetting.h"
+#include "tests/support/ScriptedPlayFab.h"
 
 namespace korvane {
 namespace {
@@ -205,6 +207,52 @@ TEST_F(HubCommunityFlowTest, LikedBeatsShowBeatRowsAndChoosingOnePlaysIt) {
     EXPECT_EQ(Game::GetGameMode(), Game::Mode::UGCBeat);
     EXPECT_EQ(EJSaveData::GetString(SaveKey::ugcBeatCSV), kSheet);
     EXPECT_EQ(EJSaveData::GetString(SaveKey::ugcCreatorName), "Ren");
+}
+
+TEST_F(HubCommunityFlowTest, FiveLikedBeatsAreAskedForTwoTenthsOfASecondApartUnderAMaskOf1_3Seconds) {
+    auto maker = OtherPlayer("maker");
+    std::vector<std::string> liked;
+    for (int i = 0; i < 5; ++i)
+        liked.push_back(
+            Publish(maker, {Vid("vid" + std::to_string(i)), "Liked " + std::to_string(i), "maker", 0.5, 95, "", 100}));
+    // The newest like comes first in the list.
+    for (auto it = liked.rbegin(); it != liked.rend(); ++it)
+        ASSERT_TRUE(BeatFavDis::GetInstance().SetFavorites(*it, true));
+    ASSERT_EQ(BeatFavDis::GetInstance().favorites, liked);
+    EXPECT_FLOAT_EQ(ScrollNodePanel::FavoritesMaskSeconds(5), 1.3f);
+    EXPECT_FLOAT_EQ(ScrollNodePanel::FavoritesMaskSeconds(20), 2.0f);
+    // The catalog seen through a recording proxy, so that each request's arrival can be timed.
+    test::CatalogProxy proxy(server.baseUrl());
+    baseUrl.reset();
+    baseUrl.emplace("playFabBaseUrl", proxy.BaseUrl());
+    ScrollNodePanel::lastTab = Tab::Hot;
+    OpenAsReturningPlayer();
+    ASSERT_TRUE(hub.RunUntil([&] { return !hub.Shown("PanelWaitMask"); }));
+
+    proxy.ClearSeen();
+    const double start = Time::realtimeSinceStartup();
+    hub.hub().scrollNodePanel->OnTabVezaZivi();
+    std::vector<double> sentAt;
+    double maskGoneAt = -1;
+    ASSERT_TRUE(hub.RunUntil(
+        [&] {
+            const double now = Time::realtimeSinceStartup() - start;
+            while (static_cast<int>(sentAt.size()) < proxy.Count("POST", "/Catalog/GetItem")) sentAt.push_back(now);
+            if (maskGoneAt < 0 && !hub.Shown("PanelWaitMask")) maskGoneAt = now;
+            return maskGoneAt >= 0 && hub.hub().scrollNodePanel->Nodes().size() == liked.size();
+        },
+        1500));
+    ASSERT_EQ(sentAt.size(), liked.size());
+    // Never before its slot; seen by the server a few frames after it, more on a loaded machine.
+    for (size_t k = 0; k < sentAt.size(); ++k) {
+        EXPECT_GE(sentAt[k], ScrollNodePanel::favoriteStepSec * k) << k;
+        EXPECT_LT(sentAt[k], ScrollNodePanel::favoriteStepSec * k + 0.3) << k;
+    }
+    EXPECT_GE(maskGoneAt, 1.3);
+    EXPECT_LT(maskGoneAt, 1.6);
+    std::vector<std::string> titles;
+    for (VideoNode* node : hub.hub().scrollNodePanel->Nodes()) titles.push_back(node->title->text);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Liked 0", "Liked 1", "Liked 2", "Liked 3", "Liked 4"}));
 }
 
 TEST_F(HubCommunityFlowTest, LikedBeatsStillOnTheirWayStayOutOfTheNextTab) {

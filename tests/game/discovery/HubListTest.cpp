@@ -8,6 +8,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/KeyCode.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -68,6 +70,11 @@ TEST(HubListTest, HotListsTheRemoteListAndFetchesThumbnailsOnlyNearTheView) {
         if (y >= VideoNode::thumbnailReach) near.insert(node->vid);
         if (hub.site().WasRequested(ThumbnailPath(node->vid))) asked.insert(node->vid);
         EXPECT_EQ(node->thumbnail->texture != nullptr, asked.contains(node->vid)) << node->vid;
+        // Kept at one size whatever the service sent.
+        if (node->thumbnail->texture) {
+            EXPECT_EQ(node->thumbnail->texture->width(), VideoNode::thumbnailPixels);
+            EXPECT_EQ(node->thumbnail->texture->height(), VideoNode::thumbnailPixels);
+        }
     }
     EXPECT_EQ(asked, near);
     EXPECT_LT(asked.size(), expected.size());
@@ -257,6 +264,12 @@ TEST(HubListTest, OfflineTheHubOpensOnTheVideosOfThisComputerAndTheyPlay) {
     EXPECT_EQ(hub.RowVids(), (std::vector<std::string>{"korvDemo001", "korvDemo002", added}));
     EXPECT_EQ(hub.RowTitles()[2], "My own video");
     EXPECT_EQ(ScrollNodePanel::lastTab, Tab::Hot) << "the player's tab is kept for when the network is back";
+    // The tab shown is the one marked as chosen.
+    ScrollNodePanel& panel = *hub.hub().scrollNodePanel;
+    auto tabColor = [](Button* tab) { return tab->GetComponent<Image>()->color; };
+    EXPECT_EQ(tabColor(panel.tabLocal), Color(0, 0, 0, 1));
+    EXPECT_EQ(tabColor(panel.tabHot), tabColor(panel.tabVezaZivi));
+    EXPECT_NE(tabColor(panel.tabHot), tabColor(panel.tabLocal));
     EXPECT_EQ(hub.site().CountRequests("/vi/"), 0);
 
     // The online tabs ask for the network; Escape closes the dialog and the list stays.

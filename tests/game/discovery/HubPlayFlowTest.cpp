@@ -1,6 +1,7 @@
-// A whole visit, by clicks on named widgets only: the hub's Hot row of a demo video, the play-mode
-// panel, the level dialog, the play (the demo's stored sheet, pressed at its notes' times by an
-// input script), the result, and Next back to the hub with the panel open on the new best result.
+// The whole road of one play, by clicks on named widgets only: Play on the title, the hub's Hot row
+// of a demo video, the play-mode panel, the level dialog, the play (the demo's stored sheet, pressed
+// at its notes' times by an input script), the result, and Next back to the hub with the panel open
+// on the new best result and total.
 #include <gtest/gtest.h>
 
 #include "engine/backends/headless/InputScript.h"
@@ -12,6 +13,7 @@
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
+#include "game/scenes/TitleSceneBuilder.h"
 #include "game/session/ResultPanel.h"
 #include "game/video/TubePlayer.h"
 #include "tests/game/discovery/HubSession.h"
@@ -23,7 +25,7 @@ using test::HubSession;
 
 std::string Fixture(const std::string& name) { return std::string(KORVANE_FIXTURES_DIR) + "/" + name; }
 
-TEST(HubPlayFlowTest, FromTheHubThroughAPlayBackToTheHubWithTheNewBest) {
+TEST(HubPlayFlowTest, FromTheTitleThroughTheHubAndAPlayBackToTheHubWithTheNewBest) {
     HubSession hub({{"korvDemo001", "Korvane demo 1", 60, ""}});
     std::string error;
     const auto sheet = engine::DataFile::ReadAtMost(Fixture("replay_taps.sheet.txt"), 1 << 20, &error);
@@ -35,7 +37,11 @@ TEST(HubPlayFlowTest, FromTheHubThroughAPlayBackToTheHubWithTheNewBest) {
     record.csvNotes = *sheet;
     ASSERT_TRUE(record.Save());
     EJSaveData::SetInt(SaveKey::totalPoints, 1000);
-    hub.Open();
+    engine::SceneManager::LoadScene(std::string(TitleSceneBuilder::sceneName));
+    hub.app().RunFrames(2);
+    hub.Click("btnPlay");
+    ASSERT_TRUE(hub.RunUntil([] { return SearchWebScene::I() != nullptr; }, 60)) << "the title's Play opens the hub";
+    hub.Settle();
 
     ASSERT_EQ(hub.RowVids(), std::vector<std::string>{"korvDemo001"});
     hub.Click("VideoNode");

@@ -25,6 +25,7 @@
 #include "game/scenes/Scenes.h"
 #include "tests/game/discovery/SearchSite.h"
 #include "tests/support/ScopedBuildSetting.h"
+#include "tests/support/SkipUnlessRequired.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane {
@@ -37,10 +38,10 @@ const std::string kSearch = "/videos/search?q=youtube+two+words&safesearch=moder
 class WebKitWebViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!WebKitWebView::Available()) GTEST_SKIP() << "this build has no WebKitGTK";
+        if (!WebKitWebView::Available()) SKIP_UNLESS_REQUIRED("this build has no WebKitGTK");
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
-            GTEST_SKIP() << "no X display: run this test under xvfb-run to try the WebKitGTK view";
+            SKIP_UNLESS_REQUIRED("no X display: run this test under xvfb-run to try the WebKitGTK view");
         const char* driver = std::getenv("SDL_VIDEODRIVER");
         savedDriver_ = driver ? driver : "";
         setenv("SDL_VIDEODRIVER", "x11", 1);

@@ -2,20 +2,16 @@
 // in a loop is killed at random moments, and the store then holds the last edit record it saved or the
 // one it was saving, whole, and every other record as it was.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <random>
-#include <thread>
 
 #include "engine/core/NumberText.h"
 #include "game/editor/GMXNotesEditor.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
 #include "game/persistence/VideoNotesData.h"
+#include "tests/support/ForkedChild.h"
 #include "tests/support/FreshSaveStore.h"
 
 namespace korvane {
@@ -49,26 +45,13 @@ TEST(EditSaveCrashTest, KillingTheRecorderWhileItSavesKeepsAWholeEditRecordAndEv
     ASSERT_TRUE(GMXNotesEditor::SaveNotes(first, 200, {}, {}, true, 0));
 
     const std::string file = store.saveFilePath();
-    auto inodeOf = [&file] {
-        struct stat info {};
-        return stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
-    };
     std::mt19937 random(2024);
     std::uniform_int_distribution<int> delayUs(200, 20000);
     int last = 0;
     for (int round = 0; round < 25; ++round) {
-        const ino_t before = inodeOf();
-        const pid_t writer = fork();
-        ASSERT_GE(writer, 0);
-        if (writer == 0) SaveEditLoop(last + 1);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (inodeOf() == before && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        ASSERT_EQ(kill(writer, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(writer, &status, 0), writer);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself in round " << round;
+        ASSERT_TRUE(test::KillWriterDuringASave(
+            file, [last] { SaveEditLoop(last + 1); }, delayUs(random)))
+            << "round " << round;
 
         store.Restart();
         const VideoNotesData edit = VideoNotesData::LoadEdit();

@@ -5,11 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/ui/Text.h"
 #include "game/editor/EditGMXScene.h"
 #include "game/editor/GMXEditCatcher.h"
 #include "game/playfield/CameraUtil.h"
 #include "game/playfield/CrazyGrid.h"
 #include "game/session/GameBehaviour.h"
+#include "game/video/YoutubeUrl.h"
 #include "tests/game/editor/EditSceneSession.h"
 
 namespace korvane::test {
@@ -167,6 +169,34 @@ TEST_F(RecordingScene, GridSelectStopsAtTheFirstAndLastShapes) {
     EXPECT_FALSE(EditSceneSession::editor()->GMXGridBase(GMXNotes::GridType::M525)->activeSelf());
     EXPECT_FALSE(GameBehaviour::pause()) << "closing resumes";
     EXPECT_TRUE(EditSceneSession::editor()->crazyGrid->gridNotes.empty()) << "closing adds no move";
+}
+
+// Before the video has told its length the times say nothing, rather than a made-up "0:00 / 0:00".
+TEST(RecordingSceneTimes, ShowNothingUntilTheVideoTellsItsLength) {
+    EditSceneSession scene;
+    engine::SceneManager::LoadScene(std::string(EditGMXScene::sceneName));
+    auto progressText = [] {
+        engine::GameObject* label = engine::GameObject::Find("textProgressTime");
+        return label ? label->GetComponent<engine::Text>()->text : std::string();
+    };
+    std::vector<std::string> seen;
+    ASSERT_TRUE(scene.app().RunUntil(
+        [&] {
+            seen.push_back(progressText());
+            return LoadingPanel::I && LoadingPanel::I->actionOnPlay;
+        },
+        900));
+    scene.RunFrames(1);
+    const float length = Game::I->clock->VideoLength();
+    ASSERT_GT(length, 1.0f);
+    const std::string known = "0:00 / " + YoutubeUrl::GetTimeText(length);
+    EXPECT_EQ(progressText(), known);
+    for (const std::string& text : seen) {
+        if (!text.empty()) {
+            EXPECT_EQ(text, known);
+        }
+    }
+    EXPECT_EQ(seen.front(), "");
 }
 
 }  // namespace

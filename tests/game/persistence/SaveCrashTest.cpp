@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <random>
-#include <thread>
 
 #include "engine/core/DebugCapture.h"
 #include "game/persistence/EJSaveData.h"
+#include "tests/support/ForkedChild.h"
 #include "tests/support/FreshSaveStore.h"
 
 namespace korvane {
@@ -35,28 +31,11 @@ TEST(SaveCrashTest, KillingTheWriterNeverLeavesAnUnloadableFile) {
     ASSERT_TRUE(EJSaveData::Save());
 
     const std::string file = EJSaveData::savedatabase().Path() + EJSaveData::savedatabase().FileName();
-    // Each completed save renames a new file over the old one, so the inode tells that one landed.
-    auto inodeOf = [&file] {
-        struct stat info {};
-        return stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
-    };
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> delayUs(200, 30000);
     int lastCounter = 0;
     for (int round = 0; round < 40; ++round) {
-        const ino_t before = inodeOf();
-        const pid_t writer = fork();
-        ASSERT_GE(writer, 0);
-        if (writer == 0) SaveLoop();
-        // Kill only after the writer has landed at least one save, at a random moment of a later one.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (inodeOf() == before && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-        ASSERT_EQ(kill(writer, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(writer, &status, 0), writer);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself in round " << round;
+        ASSERT_TRUE(test::KillWriterDuringASave(file, SaveLoop, delayUs(random))) << "round " << round;
 
         // A new process on the folder: the file loads as a whole store, never aside.
         store.Restart();
