@@ -73,10 +73,16 @@ struct DrawList {
     std::vector<DrawVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<DrawPass> passes;
+    // The command arrays of the last frame's passes, emptied, for the next frame's passes to reuse.
+    std::vector<std::vector<DrawCommand>> spareCommands;
 
     void Clear() {
         vertices.clear();
         indices.clear();
+        for (DrawPass& pass : passes) {
+            pass.commands.clear();
+            spareCommands.push_back(std::move(pass.commands));
+        }
         passes.clear();
     }
     size_t CommandCount() const {

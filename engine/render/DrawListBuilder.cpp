@@ -9,6 +9,10 @@ DrawPass& DrawListBuilder::BeginPass(std::string name, PixelRect viewport, const
     CloseCommand();
     keys_.clear();
     DrawPass& pass = list_.passes.emplace_back();
+    if (!list_.spareCommands.empty()) {
+        pass.commands = std::move(list_.spareCommands.back());
+        list_.spareCommands.pop_back();
+    }
     pass.name = std::move(name);
     pass.viewport = viewport;
     std::copy_n(viewProjection.m, 16, pass.viewProjection.begin());
@@ -48,7 +52,10 @@ void DrawListBuilder::AddQuad(const Vector3 (&corners)[4], float u0, float u1, f
 void DrawListBuilder::EndPass() {
     CloseCommand();
     std::vector<DrawCommand>& commands = pass().commands;
-    std::vector<size_t> order(commands.size());
+    // Scratch arrays kept from pass to pass: a frame sorts several passes of hundreds of commands.
+    static thread_local std::vector<size_t> order;
+    static thread_local std::vector<DrawCommand> sorted;
+    order.resize(commands.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
         const DrawSortKey& a = keys_[x];
@@ -58,10 +65,11 @@ void DrawListBuilder::EndPass() {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         return a.distance > b.distance;
     });
-    std::vector<DrawCommand> sorted;
+    sorted.clear();
     sorted.reserve(commands.size());
     for (size_t i : order) sorted.push_back(std::move(commands[i]));
-    commands = std::move(sorted);
+    commands.swap(sorted);
+    sorted.clear();
     keys_.clear();
 }
 

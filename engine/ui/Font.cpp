@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
@@ -60,7 +61,8 @@ Font::Font(std::string pattern) : pattern_(std::move(pattern)) {
 }
 
 Font::~Font() {
-    for (auto& [key, face] : opened_) TTF_CloseFont(face.font);
+    for (const Opened& face : normalFaces_) TTF_CloseFont(face.font);
+    for (const Opened& face : boldFaces_) TTF_CloseFont(face.font);
 }
 
 std::shared_ptr<Font> Font::Default() {
@@ -74,25 +76,27 @@ const std::string& Font::file(FontStyle style) const { return style == FontStyle
 
 TTF_Font* Font::At(int pixelSize, FontStyle style) {
     EnsureTtf();
-    auto key = std::make_pair(pixelSize, style);
-    if (auto it = opened_.find(key); it != opened_.end()) {
-        it->second.lastAsked = ++asks_;
-        return it->second.font;
+    std::vector<Opened>& faces = FacesOf(style);
+    for (Opened& face : faces) {
+        if (face.pixelSize != pixelSize) continue;
+        face.lastAsked = ++asks_;
+        return face.font;
     }
-    const Face& face = style == FontStyle::Bold ? bold_ : normal_;
-    TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
-    if (!font) throw std::runtime_error("SDL_ttf cannot open " + face.file + ": " + TTF_GetError());
-    if (long(opened_.size()) >= maxOpenFaces) CloseLeastRecentlyAsked();
-    opened_.emplace(key, Opened{font, ++asks_});
-    return font;
-}
-
-void Font::CloseLeastRecentlyAsked() {
-    auto oldest = opened_.begin();
-    for (auto it = opened_.begin(); it != opened_.end(); ++it)
-        if (it->second.lastAsked < oldest->second.lastAsked) oldest = it;
-    TTF_CloseFont(oldest->second.font);
-    opened_.erase(oldest);
+    if (long(faces.size()) < maxFacesPerStyle) {
+        const Face& file = style == FontStyle::Bold ? bold_ : normal_;
+        TTF_Font* font = TTF_OpenFontIndex(file.file.c_str(), pixelSize, file.index);
+        if (!font) throw std::runtime_error("SDL_ttf cannot open " + file.file + ": " + TTF_GetError());
+        faces.push_back(Opened{font, pixelSize, ++asks_});
+        return font;
+    }
+    // Opening sets the size the same way, so the glyphs are the same as a face opened at it.
+    Opened& oldest = *std::min_element(faces.begin(), faces.end(),
+                                       [](const Opened& a, const Opened& b) { return a.lastAsked < b.lastAsked; });
+    if (TTF_SetFontSize(oldest.font, pixelSize) != 0)
+        throw std::runtime_error("SDL_ttf cannot set the size " + std::to_string(pixelSize) + ": " + TTF_GetError());
+    oldest.pixelSize = pixelSize;
+    oldest.lastAsked = ++asks_;
+    return oldest.font;
 }
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #pragma once
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -29,12 +29,15 @@ public:
 
     const std::string& pattern() const { return pattern_; }
     const std::string& file(FontStyle style) const;
-    // A face (a size and style) keeps its font file open and a few megabytes of tables and glyphs,
-    // and labels that scale with the window ask for new sizes while it is resized: a font keeps at
-    // most this many faces open, closing the one asked for least recently to open another.
-    static constexpr long maxOpenFaces = 32;
-    // The face at this size, opened when needed. The pointer stays valid until `maxOpenFaces`
-    // other faces have been opened; callers use it at once. Throws when SDL_ttf cannot open it.
+    // A face keeps its font file open and one to two megabytes of tables read from it (SDL_ttf
+    // reads the file through a stream, so every face holds copies of its own), and a label that
+    // fits its text tries one size after another: a font keeps at most this many faces per style,
+    // and a size not open is set on the face of that style asked for least recently.
+    static constexpr int maxFacesPerStyle = 5;
+    static constexpr long maxOpenFaces = 2 * maxFacesPerStyle;
+    // The face at this size. The pointer stays valid while the font lives, but a later call for
+    // another size may set that face to it: callers use it at once. Throws when SDL_ttf cannot
+    // open the face or set its size.
     TTF_Font* At(int pixelSize, FontStyle style);
 
 private:
@@ -49,11 +52,12 @@ private:
     Face normal_, bold_;
     struct Opened {
         TTF_Font* font = nullptr;
+        int pixelSize = 0;
         unsigned long lastAsked = 0;
     };
-    void CloseLeastRecentlyAsked();
+    std::vector<Opened>& FacesOf(FontStyle style) { return style == FontStyle::Bold ? boldFaces_ : normalFaces_; }
 
-    std::map<std::pair<int, FontStyle>, Opened> opened_;
+    std::vector<Opened> normalFaces_, boldFaces_;
     unsigned long asks_ = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include "engine/core/Time.h"
 #include "engine/render/Texture.h"
 
@@ -9,7 +11,11 @@ namespace engine {
 
 namespace {
 
+// An entry's size is kept for 10 s of frames after its last use, its pixels for 1 s: a counter
+// that changes with every hit (a combo) makes a new text many times a second, and the drawn
+// pixels of its old values, kept here and again by the graphics driver, would pile up.
 constexpr int kKeepFrames = 600;
+constexpr int kKeepTextureFrames = 60;
 
 std::unordered_map<std::string, TextCache::Entry>& Entries() {
     static std::unordered_map<std::string, TextCache::Entry> entries;
@@ -18,9 +24,11 @@ std::unordered_map<std::string, TextCache::Entry>& Entries() {
 
 void DropUnused(int frame) {
     static int lastSweep = 0;
-    if (frame - lastSweep < kKeepFrames && frame >= lastSweep) return;
+    if (frame - lastSweep < kKeepTextureFrames && frame >= lastSweep) return;
     lastSweep = frame;
     std::erase_if(Entries(), [frame](const auto& item) { return frame - item.second.lastUsedFrame > kKeepFrames; });
+    for (auto& [key, entry] : Entries())
+        if (frame - entry.lastUsedFrame > kKeepTextureFrames) entry.texture.reset();
 }
 
 }  // namespace
@@ -29,10 +37,15 @@ const TextCache::Entry& TextCache::Get(Font& font, std::string_view text, const 
                                        bool withTexture) {
     const int frame = Time::frameCount();
     DropUnused(frame);
-    std::string key = fmt::format("{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f", font.pattern(), setting.pixelSize,
-                                  int(setting.style), setting.wrapWidth, setting.alignX, setting.lineSpacing);
+    // Every label asks every frame: the key is built in one buffer, allocated only for new texts.
+    static std::string key;
+    key.clear();
+    fmt::format_to(std::back_inserter(key), "{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f", font.pattern(), setting.pixelSize,
+                   int(setting.style), setting.wrapWidth, setting.alignX, setting.lineSpacing);
     key.append(text);
-    Entry& entry = Entries()[key];
+    auto found = Entries().find(key);
+    if (found == Entries().end()) found = Entries().emplace(key, Entry{}).first;
+    Entry& entry = found->second;
     entry.lastUsedFrame = frame;
     if (withTexture && !entry.texture) {
         TextBitmap bitmap = TextRasterizer::Render(font, text, setting);
@@ -42,10 +55,11 @@ const TextCache::Entry& TextCache::Get(Font& font, std::string_view text, const 
         entry.height = bitmap.height;
         entry.lineCount = int(bitmap.lines.size());
     } else if (entry.lineCount == 0) {
-        auto [w, h] = TextRasterizer::Measure(font, text, setting);
+        const std::vector<std::string> lines = TextRasterizer::BreakLines(font, text, setting);
+        auto [w, h] = TextRasterizer::MeasureLines(font, lines, setting);
         entry.width = w;
         entry.height = h;
-        entry.lineCount = int(TextRasterizer::BreakLines(font, text, setting).size());
+        entry.lineCount = int(lines.size());
     }
     return entry;
 }

@@ -127,7 +127,11 @@ std::vector<std::string> TextRasterizer::BreakLines(Font& font, std::string_view
 }
 
 std::pair<int, int> TextRasterizer::Measure(Font& font, std::string_view text, const TextSetting& setting) {
-    const std::vector<std::string> lines = BreakLines(font, text, setting);
+    return MeasureLines(font, BreakLines(font, text, setting), setting);
+}
+
+std::pair<int, int> TextRasterizer::MeasureLines(Font& font, const std::vector<std::string>& lines,
+                                                 const TextSetting& setting) {
     int width = 0;
     for (const std::string& line : lines) width = std::max(width, LineWidth(font, line, setting));
     const int lineHeight = LineHeight(font, setting);
@@ -139,7 +143,7 @@ std::pair<int, int> TextRasterizer::Measure(Font& font, std::string_view text, c
 TextBitmap TextRasterizer::Render(Font& font, std::string_view text, const TextSetting& setting) {
     TextBitmap bitmap;
     bitmap.lines = BreakLines(font, text, setting);
-    auto [width, height] = Measure(font, text, setting);
+    auto [width, height] = MeasureLines(font, bitmap.lines, setting);
     bitmap.width = std::max(1, width);
     bitmap.height = std::max(1, height);
     bitmap.rgba.assign(size_t(bitmap.width) * bitmap.height * 4, 0);

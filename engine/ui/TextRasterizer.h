@@ -39,6 +39,9 @@ public:
     static int LineHeight(Font& font, const TextSetting& setting);
     // Width and height of the whole block as Render would draw it.
     static std::pair<int, int> Measure(Font& font, std::string_view text, const TextSetting& setting);
+    // The same for lines already broken by BreakLines.
+    static std::pair<int, int> MeasureLines(Font& font, const std::vector<std::string>& lines,
+                                            const TextSetting& setting);
     static TextBitmap Render(Font& font, std::string_view text, const TextSetting& setting);
 };
 

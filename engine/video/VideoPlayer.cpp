@@ -80,6 +80,9 @@ void VideoPlayer::Prepare() {
     options.decodeVideo = !audioOnly;
     options.tempo = speed_ > 0.0f ? speed_ : 1.0;
     options.realTime = !Headless();
+    // A player at its own pace takes each picture as it comes due: two decoded ahead (66 ms at
+    // 30 fps) ride out a busy decoder, and each one more holds a whole RGBA picture (3.7 MB at 720p).
+    if (options.realTime) options.pictureQueueCapacity = 2;
     // Sound is decoded only when something will consume it (the device, or the headless frame
     // hook): unconsumed, it would hold the clock and, through the demuxer, the pictures.
     const bool mixed = Headless() || AudioMixer::I().drive() == AudioMixer::Drive::Device;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/backends/sdl/DriverAllocations.h"
 #include "engine/render/Texture.h"
@@ -60,6 +61,12 @@ void SetSampling(const Texture& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+// Same texture and states: the two can be one draw call.
+bool DrawsLike(const DrawCommand& a, const DrawCommand& b) {
+    return a.texture == b.texture && a.blend == b.blend && a.depthTest == b.depthTest && a.depthWrite == b.depthWrite &&
+           a.clip == b.clip;
 }
 
 }  // namespace
@@ -169,11 +176,25 @@ void GlRenderBackend::Render(const DrawList& list) {
             glClear(bits);
         }
         glUniformMatrix4fv(viewProjectionLocation_, 1, GL_FALSE, pass.viewProjection.data());
-        for (const DrawCommand& command : pass.commands) {
-            if (command.indexCount == 0) continue;
+        const std::vector<DrawCommand>& commands = pass.commands;
+        for (size_t i = 0; i < commands.size();) {
+            const DrawCommand& command = commands[i];
+            // Commands that go on where the last one's indices end, with its texture and states,
+            // are drawn in one call: the same triangles in the same order, for less driver work
+            // per command (a play draws hundreds of notes and effects from a few textures).
+            uint32_t indexCount = command.indexCount;
+            size_t next = i + 1;
+            while (next < commands.size() &&
+                   (commands[next].indexCount == 0 || (commands[next].firstIndex == command.firstIndex + indexCount &&
+                                                       DrawsLike(commands[next], command)))) {
+                indexCount += commands[next].indexCount;
+                ++next;
+            }
+            i = next;
+            if (indexCount == 0) continue;
             ApplyStates(command);
             glBindTexture(GL_TEXTURE_2D, Bind(command.texture));
-            glDrawElements(GL_TRIANGLES, GLsizei(command.indexCount), GL_UNSIGNED_INT,
+            glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_INT,
                            (void*)(uintptr_t(command.firstIndex) * sizeof(uint32_t)));
         }
     }
@@ -234,8 +255,17 @@ void GlRenderBackend::Upload(const Texture& texture, Uploaded& slot) {
     glBindTexture(GL_TEXTURE_2D, slot.handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture.pixels().data());
+    if (slot.width == texture.width() && slot.height == texture.height()) {
+        // Same size (a video's next picture, a label's new text of the same size): fill the storage
+        // the driver already has instead of asking it for new storage and freeing the old.
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width(), texture.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                        texture.pixels().data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texture.pixels().data());
+        slot.width = texture.width();
+        slot.height = texture.height();
+    }
     SetSampling(texture);
     slot.version = texture.version();
 }

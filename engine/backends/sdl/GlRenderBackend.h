@@ -36,6 +36,8 @@ private:
         std::weak_ptr<Texture> owner;
         uint32_t handle = 0;
         uint64_t version = 0;
+        int width = 0;  // of the storage the driver holds for it
+        int height = 0;
     };
 
     void CreateProgram();

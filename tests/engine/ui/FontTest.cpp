@@ -44,5 +44,32 @@ TEST(FontTest, AWindowResizedThroughManySizesKeepsOnlyAFewFacesOpen) {
     EXPECT_EQ(OpenFiles(), before) << "a font closes its faces when it goes";
 }
 
+TEST(FontTest, AFaceSetToASizeDrawsAndMeasuresAsOneOpenedAtIt) {
+    // With every face of a style taken, a new size is set on the least recently asked face: the
+    // text it draws must not differ by a pixel from a face opened at that size.
+    std::shared_ptr<Font> opened = Font::Find("Noto Sans CJK JP:lang=ja");
+    std::shared_ptr<Font> reused = Font::Find("Noto Sans CJK JP:lang=ja");
+    TextSetting setting;
+    for (FontStyle style : {FontStyle::Normal, FontStyle::Bold}) {
+        setting.style = style;
+        for (int px = 40; px < 40 + Font::maxFacesPerStyle; ++px) {
+            setting.pixelSize = px;
+            ASSERT_GT(TextRasterizer::LineWidth(*reused, "譜面 score", setting), 0);
+        }
+    }
+    for (int px : {13, 24, 41, 64}) {
+        for (FontStyle style : {FontStyle::Normal, FontStyle::Bold}) {
+            setting.pixelSize = px;
+            setting.style = style;
+            const TextBitmap expected = TextRasterizer::Render(*opened, "譜面 Score 1,234\nコンボ Combo!", setting);
+            const TextBitmap drawn = TextRasterizer::Render(*reused, "譜面 Score 1,234\nコンボ Combo!", setting);
+            EXPECT_EQ(drawn.width, expected.width) << px;
+            EXPECT_EQ(drawn.height, expected.height) << px;
+            EXPECT_TRUE(drawn.rgba == expected.rgba) << "size " << px << " style " << int(style);
+            EXPECT_EQ(TextRasterizer::LineHeight(*reused, setting), TextRasterizer::LineHeight(*opened, setting));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -120,5 +120,38 @@ TEST_F(GlRenderBackendTest, UploadsTexturesAndReuploadsWhenTheyChange) {
     EXPECT_EQ(gl->uploadedTextureCount(), 1u);
 }
 
+TEST_F(GlRenderBackendTest, CommandsThatFollowEachOtherDrawAsOneButKeepTheirOwnStatesAndTextures) {
+    // Four quads whose indices follow each other: the first two alike (one call), the third with
+    // another blend and a clip, the fourth with a texture of its own; each must still look as drawn alone.
+    const uint8_t white[] = {255, 255, 255, 255};
+    const uint8_t yellow[] = {255, 255, 0, 255};
+    auto plain = std::make_shared<Texture>(1, 1);
+    plain->SetPixels(white, 1, 1);
+    auto tinted = std::make_shared<Texture>(1, 1);
+    tinted->SetPixels(yellow, 1, 1);
+    list.passes.push_back(IdentityPass({0, 0, 64, 64}));
+    AddQuad(list, -1, 0, 0, 1, 0, 255, 0, 0, 255, BlendMode::Alpha, plain);           // top-left red
+    AddQuad(list, 0, 0, 1, 1, 0, 0, 255, 0, 255, BlendMode::Alpha, plain);            // top-right green
+    AddQuad(list, -1, -1, 1, 1, -0.5f, 0, 0, 255, 255, BlendMode::Additive, plain);   // blue added...
+    list.passes.back().commands.back().clip = PixelRect{0, 0, 32, 64};                // ...left half only
+    AddQuad(list, 0, -1, 1, 0, -0.9f, 255, 255, 255, 255, BlendMode::Alpha, tinted);  // bottom-right yellow
+    gl->Render(list);
+    auto image = gl->ReadPixels();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(At(*image, 8, 8), (std::array<int, 4>{255, 0, 255, 255}));    // red + blue
+    EXPECT_EQ(At(*image, 56, 8), (std::array<int, 4>{0, 255, 0, 255}));     // green, outside the clip
+    EXPECT_EQ(At(*image, 8, 56), (std::array<int, 4>{0, 0, 255, 255}));     // background blue + blue
+    EXPECT_EQ(At(*image, 56, 56), (std::array<int, 4>{255, 255, 0, 255}));  // the other texture
+
+    // A texture that changes size is given new storage of that size.
+    const uint8_t redAndGreen[] = {255, 0, 0, 255, 0, 255, 0, 255};
+    tinted->filterMode = FilterMode::Point;
+    tinted->SetPixels(redAndGreen, 2, 1);
+    gl->Render(list);
+    image = gl->ReadPixels();
+    EXPECT_EQ(At(*image, 36, 56), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(At(*image, 60, 56), (std::array<int, 4>{0, 255, 0, 255}));
+}
+
 }  // namespace
 }  // namespace engine
