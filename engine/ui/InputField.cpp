@@ -97,7 +97,8 @@ void InputField::Changed() {
 void InputField::Insert(const std::string& typed) {
     std::string accepted;
     for (char c : typed) {
-        if (static_cast<unsigned char>(c) < 0x20 && !(c == '\n' && lineType == LineType::MultiLine)) continue;
+        const bool control = static_cast<unsigned char>(c) < 0x20 || c == '\x7f';
+        if (control && !(c == '\n' && lineType == LineType::MultiLine)) continue;
         accepted += c;
     }
     if (characterLimit > 0) {

@@ -103,8 +103,8 @@ TEST_F(WidgetsTest, EscapeRestoresTheTextAndPressingElsewhereEndsEditing) {
 
 TEST_F(WidgetsTest, CtrlVAndShiftInsertPasteTheClipboardAsTypedText) {
     driver.TypeInto("Field", "ab", false);
-    // A pasted line break or tab is dropped like a typed one, and the limit of 8 still holds.
-    app.backend().SetClipboardText("c\nd\te");
+    // A pasted line break, tab or delete is dropped like a typed one, and the limit of 8 still holds.
+    app.backend().SetClipboardText("c\nd\x7f\te");
     app.backend().Key(KeyCode::LeftControl, true);
     driver.PressKey(KeyCode::V);
     app.backend().Key(KeyCode::LeftControl, false);
