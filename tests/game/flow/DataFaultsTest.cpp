@@ -128,6 +128,8 @@ TEST(DataFaultsTest, AnInstallIdThatCannotBeStoredFailsTheRunAndSavesNoStoreUnde
 }
 
 // A file size limit (ulimit -f) in force while the runs below start; the old limit again afterwards.
+// Unlike test::FileSizeLimit it leaves SIGXFSZ as it is, so that a run started meanwhile gets the
+// signal's default action, as it would from a shell, unless it ignores the signal itself.
 class ScopedFileSizeLimit {
 public:
     explicit ScopedFileSizeLimit(rlim_t bytes) {
