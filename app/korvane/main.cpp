@@ -9,6 +9,7 @@
 #include "app/korvane/GenerateCommand.h"
 #include "app/korvane/Launcher.h"
 #include "app/korvane/PlayCommand.h"
+#include "app/korvane/ReplayCommand.h"
 #include "app/korvane/WindowJob.h"
 #include "engine/app/Application.h"
 #include "engine/app/BuildSettings.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
         "calibrate", "Tap along with clicks in a window to find your timing adjustment (\"adjustFrame\")");
     korvane::app::EditCommand edit;
     edit.Add(cli);
+    korvane::app::ReplayCommand replay;
+    replay.Add(cli);
 
     try {
         // generate runs inside the parse, in its callback.
@@ -63,6 +66,10 @@ int main(int argc, char** argv) {
             window.scene = "OffsetCalibrationScene";
             auto runtime = korvane::app::StartEngine(options);
             return korvane::app::RunWindow(*runtime, window);
+        }
+        if (replay.parsed()) {
+            engine::Debug::ShowOnConsoleFrom(engine::LogLevel::Warning);
+            return replay.Run(options);
         }
         if (edit.parsed()) {
             engine::Debug::ShowOnConsoleFrom(engine::LogLevel::Warning);

@@ -13,6 +13,9 @@ public:
     virtual bool IsHeadless() const = 0;
     // Monotonic seconds since the backend started; the headless backend's is simulated.
     virtual double RealtimeSeconds() = 0;
+    // The seconds the frame loop counts its frames by: the real ones, unless the backend replays
+    // recorded frames (their recorded times instead). Pacing keeps to RealtimeSeconds.
+    virtual double ClockSeconds() { return RealtimeSeconds(); }
     // Called once when the runtime is ready (registers hooks, opens devices).
     virtual void Attach(Runtime& /*runtime*/) {}
     // Start of a frame: this frame's input into Input, application pause and focus changes to the runtime.

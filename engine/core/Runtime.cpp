@@ -17,7 +17,7 @@ Runtime::Runtime(std::unique_ptr<Backend> backend) : backend_(std::move(backend)
     current_ = this;
     Time::Reset();
     Input::Reset();
-    startRealtime_ = backend_->RealtimeSeconds();
+    startRealtime_ = backend_->ClockSeconds();
     lastRealtime_ = startRealtime_;
     headless_ = backend_->IsHeadless();
     backend_->Attach(*this);
@@ -38,7 +38,7 @@ Runtime& Runtime::I() {
     return *current_;
 }
 
-double Runtime::RealtimeSinceStartup() { return backend_->RealtimeSeconds() - startRealtime_; }
+double Runtime::RealtimeSinceStartup() { return backend_->ClockSeconds() - startRealtime_; }
 
 // ---------------------------------------------------------------------------------------------
 // The frame
@@ -50,7 +50,7 @@ void Runtime::RunFrame() {
     const double cpuStart = framesRun_ > 0 || headless_ ? lastFrameCpuSec_ : FrameStats::ThreadCpuSeconds();
     backend_->PollEvents(*this);
 
-    const double now = backend_->RealtimeSeconds();
+    const double now = backend_->ClockSeconds();
     const double interval = firstFrame_ ? 0.0 : std::max(0.0, now - lastRealtime_);
     lastRealtime_ = now;
     firstFrame_ = false;

@@ -58,6 +58,8 @@ public:
     FrameStats& frameStats() { return frameStats_; }
     const FrameStats& frameStats() const { return frameStats_; }
     double RealtimeSinceStartup();
+    // The backend's clock (Backend::ClockSeconds) as the current frame started by it.
+    double frameClockSeconds() const { return lastRealtime_; }
     bool inEndOfFramePass() const { return inEndOfFramePass_; }
 
     // Application notifications from the backend; behaviours hear them at once.

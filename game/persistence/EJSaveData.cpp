@@ -298,6 +298,6 @@ bool EJSaveData::ContainsKey(std::string_view key) { return savedatabase().Conta
 std::vector<std::string> EJSaveData::Keys() { return savedatabase().Keys(); }
 void EJSaveData::Clear() { savedatabase().Clear(); }
 std::string EJSaveData::GetJson() { return savedatabase().GetJson(); }
-bool EJSaveData::Save() { return savedatabase().Save(); }
+bool EJSaveData::Save() { return keepInMemory || savedatabase().Save(); }
 
 }  // namespace korvane

@@ -57,6 +57,9 @@ public:
     // Writes the file; false (with an error log line) when it could not be written, in which case
     // the old file and the in-memory store are unchanged.
     [[nodiscard]] static bool Save();
+    // While set, Save() keeps every change in memory and writes nothing: a replay plays through the
+    // commit points of a play (the pause panel's adjustment) without changing the player's file.
+    static inline bool keepInMemory = false;
 
     // Reads the install id "id" from the preferences, making and storing a new one when there is
     // none, and gives the cipher the install key derived from it. False (with `error`) when a new

@@ -14,6 +14,8 @@ std::mt19937& Generator() {
 
 }  // namespace
 
+void ExRand::Seed(uint32_t seed) { Generator().seed(seed); }
+
 float ExRand::FU() {
     return static_cast<float>(static_cast<double>(Generator()()) / static_cast<double>(std::mt19937::max()));
 }

@@ -14,6 +14,8 @@
 #include "game/platform/YoutubePlayer.h"
 #include "game/playfield/GMXGround.h"
 #include "game/playfield/OffsetCalibration.h"
+#include "game/playfield/ReplayPlayback.h"
+#include "game/playfield/ReplayRecorder.h"
 #include "game/playfield/TexX2.h"
 #include "game/scenes/GMXPlayfieldBuilder.h"
 #include "game/scenes/OffsetCalibrationSceneBuilder.h"
@@ -110,6 +112,20 @@ void PlaySceneBuilder::Build() {
     scene->loadingPanel = parts.loading;
     scene->pausePanel = pauseObject->GetComponent<PausePanel>();
     parts.objects.game->scene = scene;
+
+    // Every play seeds its effect generators when its video starts; a live one is recorded.
+    TubePlayer* tube = parts.tube;
+    if (!ReplayPlayback::replay) GameObject::Create("ReplayRecorder")->AddComponent<ReplayRecorder>()->tube = tube;
+    tube->seams.playStarted = [tube](float speed) {
+        // A replay's clock runs on the device offset its play had.
+        if (ReplayPlayback::replay) tube->deviceAdjustSec = ReplayPlayback::replay->deviceAdjustSec;
+        const ReplaySeeds seeds = ReplayPlayback::SeedPlay();
+        if (ReplayRecorder::I) ReplayRecorder::I->Begin(seeds, speed);
+    };
+    tube->seams.readVideo = [](engine::VideoReading& reading) {
+        ReplayPlayback::TakeReading(reading);
+        if (ReplayRecorder::I) ReplayRecorder::I->NoteReading(reading);
+    };
 }
 
 PlaySceneBuilder::Parts PlaySceneBuilder::BuildVideoPlayfield(

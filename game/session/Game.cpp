@@ -137,6 +137,14 @@ void Game::StartPlay() {
         EJSaveData::SetInt(SaveKey::autoPlay, value);
         if (afterAutoPlayWritten) afterAutoPlayWritten();
     };
+    if (replaySheet && (mode == Mode::AutoGenerate || mode == Mode::UGCBeat || mode == Mode::EditPlay)) {
+        writeAutoPlay(0);
+        if (mode == Mode::EditPlay) caption(Mode::EditPlay);
+        gameNotes->Initialize(*replaySheet, [this] { SetFinish(); });
+        resultPoints.emplace();
+        playVideo(false);
+        return;
+    }
     switch (mode) {
         case Mode::AutoGenerate: {
             writeAutoPlay(0);

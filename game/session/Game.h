@@ -107,6 +107,9 @@ public:
     // Runs right after a play wrote "autoPlay" for its mode and before the playfield reads it: the
     // command line's --autoplay is applied there.
     static inline std::function<void()> afterAutoPlayWritten;
+    // A replay of a recorded play: the plays with a result play this sheet (whatever the video's
+    // record holds) and keep no result. Set by `korvane replay` before the scene loads.
+    static inline std::optional<std::vector<Note>> replaySheet;
     void OnGameOver();
     void OnContinue();
     // Total time of the progress display: the video's length in the modes that follow the video,

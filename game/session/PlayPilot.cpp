@@ -22,7 +22,7 @@ namespace korvane {
 namespace {
 
 engine::InputScript ShiftedBy(engine::InputScript script, double seconds) {
-    for (engine::InputEvent& e : script.events) e.time += seconds;
+    script.Shift(seconds);
     return script;
 }
 
@@ -53,9 +53,14 @@ void PlayPilot::PressPlay() {
     lengthSec_ = PlayLengthSec();
     // The script's times count from the start of the video, so a replay does not depend on how long
     // the video took to prepare.
-    if (options_.script && options_.headless)
-        options_.headless->SetScript(
-            ShiftedBy(*options_.script, options_.headless->RealtimeSeconds() + options_.headless->step()));
+    // A recorded window play's frames run as they ran: their frame times and readings.
+    engine::HeadlessBackend* input = options_.headless ? options_.headless : options_.windowInput;
+    if (options_.script && input) {
+        engine::InputScript shifted = ShiftedBy(*options_.script, input->RealtimeSeconds() + input->step());
+        if (!shifted.frames.empty()) input->SetFrameSchedule(std::move(shifted.frames));
+        input->SetScript(std::move(shifted));
+    }
+    if (onPressed) onPressed();
 }
 
 void PlayPilot::Watch() {

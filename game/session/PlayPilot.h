@@ -54,12 +54,17 @@ public:
         std::optional<engine::InputScript> script;
         // Watch a play in a window to its end as well (a run that starts itself and ends at the result).
         bool watch = false;
+        // A window replay: the headless backend that takes the script (and its frames) at the
+        // press, for the window to deliver from then on.
+        engine::HeadlessBackend* windowInput = nullptr;
     };
 
     explicit PlayPilot(Options options) : options_(std::move(options)) {}
 
     // Called once, when the play ends; nothing more is done afterwards.
     std::function<void(const Outcome&)> onEnd;
+    // Called right after the play button was pressed and the script handed over.
+    std::function<void()> onPressed;
 
     // Steps the pilot once per frame, after the frame's updates and main-thread callbacks.
     void Attach(engine::Runtime& runtime);

@@ -15,6 +15,7 @@ PlayRecord::Play PlayRecord::Current(const std::string& vid) {
     play.mode = Game::GetGameMode();
     play.level = Game::GetLevel();
     play.autoPlay = Game::GetAutoPlay();
+    play.replay = Game::replaySheet.has_value();
     if (Game::I && Game::I->analyzePlay && Game::I->gameNotes && Game::I->gameNotes->notes)
         play.generatedSheet = VideoNotesData::GetCSVFromNotes(*Game::I->gameNotes->notes);
     return play;
@@ -25,6 +26,7 @@ PlayRecord::Outcome PlayRecord::Record(const ResultPoints& points, const Play& p
     ResultPoints graded = points;
     graded.grade = graded.CalcGrade();
     outcome.grade = graded.grade;
+    if (play.replay) return outcome;
     EJSaveData::AddInt(1, SaveKey::exp);
 
     VideoNotesData record;

@@ -20,6 +20,7 @@ public:
         Game::Level level = Game::Level::Easy;
         bool autoPlay = false;                      // notes played themselves: no results are kept
         std::optional<std::string> generatedSheet;  // the sheet text an analyze play made
+        bool replay = false;                        // a replay of a recorded play: nothing is counted
     };
 
     // What recording the play did.

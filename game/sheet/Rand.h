@@ -41,7 +41,8 @@ public:
     engine::Vector3 uv3();          // 3 steps: a unit vector, or zero when the draw is tiny
     engine::Vector2 uv2();          // 2 steps: the same in 2D
 
-    // The shared, clock-seeded instance for effects; created on first use, never re-seeded.
+    // The shared instance for effects; created clock-seeded on first use, re-seeded with a seed of
+    // its own when a play's video starts, so that a replay of the play draws what the play drew.
     static Rand& instance();
     static int I() { return instance().i(); }
     static float FU() { return instance().fu(); }

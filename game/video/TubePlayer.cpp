@@ -110,6 +110,7 @@ void TubePlayer::OnPlay(float speed) {
     if (!player) return;
     player->PlayPreloaded();
     playStarted = true;
+    playFrame_ = Time::frameCount();
     adjustedSec = 0.0f;
     videoClock.sec = 0.0f;
     if (vp) vp->SetPlaybackSpeed(speed);
@@ -117,6 +118,13 @@ void TubePlayer::OnPlay(float speed) {
     else Time::SetTimeScale(speed);
     vp = YoutubePlayerExtension::GetPrecisePlayer(player);
     if (RawImageVideoScreen* screen = rawImageVideoScreen.get()) screen->player = vPlayer;
+    if (seams.playStarted) seams.playStarted(speed);
+}
+
+engine::VideoReading TubePlayer::Read(const engine::VideoPlayer& player, float sec) {
+    engine::VideoReading reading{sec, player.isPlaying(), player.isPaused()};
+    if (seams.readVideo) seams.readVideo(reading);
+    return reading;
 }
 
 // While the game is paused only the adjustments are applied, so a change of the player's adjustment
@@ -124,10 +132,13 @@ void TubePlayer::OnPlay(float speed) {
 void TubePlayer::StepClock() {
     if (!isActiveAndEnabled() || destroyRequested()) return;
     engine::VideoPlayer* player = vp.get();
-    if (Time::timeScale() > 0.0f && player) {
-        const float videoTime = Util::Time(player);  // read once: every use this frame sees one instant
-        if (player->isPlaying() && videoTime > 0.0f) videoClock.Step(Time::deltaTime(), videoTime);
-        if (player->isPaused()) videoClock.sec = videoTime;
+    // The video takes its first reading in the frame after the press, however early in its frame
+    // the press came (a click, a key, a pilot after the updates): a replay meets it there.
+    if (Time::timeScale() > 0.0f && player && Time::frameCount() != playFrame_) {
+        // Read once: every use this frame sees one instant.
+        const engine::VideoReading video = Read(*player, Util::Time(player));
+        if (video.playing && video.sec > 0.0f) videoClock.Step(Time::deltaTime(), video.sec);
+        if (video.paused) videoClock.sec = video.sec;
     }
     UpdateAdjustedSec(videoClock.sec);
 }
@@ -156,7 +167,10 @@ void TubePlayer::Seek(float deltaTime, bool warp) {
     const StreamPlayer* player = youtubePlayer.get();
     // Not before the start: the player stops there, and a clock warped past it would run notes late
     // until the video caught up with it.
-    const float t = std::max((float)YoutubePlayerExtension::Time(player) + deltaTime, 0.0f);
+    const engine::VideoPlayer* precise = YoutubePlayerExtension::GetPrecisePlayer(player);
+    const float now = precise ? Read(*precise, (float)YoutubePlayerExtension::Time(player)).sec
+                              : (float)YoutubePlayerExtension::Time(player);
+    const float t = std::max(now + deltaTime, 0.0f);
     if (t >= (float)YoutubePlayerExtension::TotalTime(player) - 2.0f) return;
     picture->SetTime(t);
     if (warp) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/backends/headless/InputScript.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Ref.h"
@@ -44,6 +45,11 @@ public:
         std::function<void(const std::string&, std::function<void()>)> analyzerPlay;
         // Uniform 0 to 1 for the retry interval; by default the shared Rand.
         std::function<float()> randomFU;
+        // Sees every reading of the video the clock takes (its position and state), and may
+        // replace it: a recording writes them down, a replay gives back the recorded ones.
+        std::function<void(engine::VideoReading&)> readVideo;
+        // The play has started at this speed (the end of OnPlay).
+        std::function<void(float)> playStarted;
     };
 
     // The build setting of the device offset, seconds added to the play time: a latency correction
@@ -87,9 +93,12 @@ private:
     engine::Coroutine Prepare();
     void TakePlayers();
     float Ratio() const;
+    // The followed player's position and state, through the readVideo seam.
+    engine::VideoReading Read(const engine::VideoPlayer& player, float sec);
     void SetRatio(float ratio);
 
     int clockHook_ = 0;
+    int playFrame_ = -1;  // the frame OnPlay ran in
 };
 
 }  // namespace korvane

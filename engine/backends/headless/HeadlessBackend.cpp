@@ -20,6 +20,15 @@ void HeadlessBackend::SetScript(InputScript script) {
     due_.assign(script.events.begin(), script.events.end());
 }
 
+double HeadlessBackend::RealtimeSeconds() {
+    if (scheduledNow_) return *scheduledNow_;
+    return frameIndex_ < 0 ? 0.0 : static_cast<double>(frameIndex_) * step_;
+}
+
+void HeadlessBackend::SetFrameSchedule(std::vector<ScriptFrame> frames) {
+    schedule_.assign(frames.begin(), frames.end());
+}
+
 void HeadlessBackend::AddEvents(const InputScript& more) {
     InputScript merged;
     merged.events.assign(due_.begin(), due_.end());
@@ -51,10 +60,26 @@ void HeadlessBackend::Rumble(float lowFrequency, float highFrequency, int durati
 void HeadlessBackend::Attach(Runtime& runtime) { UiSystem::Install(runtime, nullptr); }
 
 void HeadlessBackend::PollEvents(Runtime& runtime) {
+    const double before = RealtimeSeconds();
     ++frameIndex_;
-    const double now = RealtimeSeconds();
+    double now = RealtimeSeconds();
+    // The events of a recorded frame are those stamped up to its time on the script's clock.
+    double eventsUpTo = now;
+    current_.reset();
+    if (!schedule_.empty()) {
+        current_ = schedule_.front();
+        schedule_.pop_front();
+        // The runtime's frame time is the difference of two readings: adding the recorded one to
+        // the last reading gives it back to the bit once it is rounded to a float.
+        now = before + static_cast<double>(current_->frameSec);
+        scheduledNow_ = now;
+        eventsUpTo = current_->time;
+    } else if (scheduledNow_) {
+        now = *scheduledNow_ = before + step_;
+        eventsUpTo = now;
+    }
     Input::BeginFrame();
-    ApplyDue(now);
+    ApplyDue(eventsUpTo);
     BuildTouches(now);
     if (!pendingText_.empty()) {
         Input::AddText(pendingText_);
@@ -77,8 +102,14 @@ void HeadlessBackend::ApplyDue(double now) {
     std::set<KeyCode> keysChanged;
     // Returns false when the event must wait for the next frame (its finger or key already changed).
     auto apply = [&](const InputEvent& e) {
+        if (e.kind == InputEvent::Kind::Focus || e.kind == InputEvent::Kind::Pause) {
+            (e.kind == InputEvent::Kind::Focus ? pendingFocus_ : pendingPause_) = e.down;
+            return true;
+        }
         if (e.kind == InputEvent::Kind::Key) {
-            if (keysChanged.contains(e.key)) return false;
+            // A window delivers a key pressed and let go between two frames in one frame: a
+            // recorded frame keeps both changes.
+            if (keysChanged.contains(e.key) && !current_) return false;
             keysChanged.insert(e.key);
             Input::SetKey(e.key, e.down);
             return true;

@@ -19,8 +19,8 @@ public:
     explicit HeadlessBackend(double stepSeconds = 1.0 / 60.0, int screenWidth = 540, int screenHeight = 960);
 
     bool IsHeadless() const override { return true; }
-    // Frame n (from 1) starts at (n - 1) steps.
-    double RealtimeSeconds() override { return frameIndex_ < 0 ? 0.0 : static_cast<double>(frameIndex_) * step_; }
+    // Frame n (from 1) starts at (n - 1) steps; after a frame schedule the frames follow its times.
+    double RealtimeSeconds() override;
     // Hooks the user interface and rendering in, drawing into a null render backend.
     void Attach(Runtime& runtime) override;
     void PollEvents(Runtime& runtime) override;
@@ -33,6 +33,15 @@ public:
     // (or key) per frame: a touch that begins and ends in the same frame ends in the next one.
     void SetScript(InputScript script);
     void AddEvents(const InputScript& more);
+    // Runs the next frames as recorded: each one lasts its `frameSec` (the frame time the runtime
+    // sees, to the bit), and takes the script's events up to its `time` (the script's clock); the
+    // fixed step goes on after the last one.
+    void SetFrameSchedule(std::vector<ScriptFrame> frames);
+    // Counts on from `seconds` (instead of from its frame count): a backend that hands its frames
+    // to this one mid-run keeps its clock going.
+    void StartClockAt(double seconds) { scheduledNow_ = seconds; }
+    // The recorded frame the current frame runs, or none.
+    const ScriptFrame* scheduledFrame() const { return current_ ? &*current_ : nullptr; }
     // Input for the next frame, whatever the clock says.
     void Touch(int fingerId, TouchPhase phase, Vector2 position);
     void Key(KeyCode key, bool down);
@@ -68,6 +77,9 @@ private:
 
     double step_;
     long long frameIndex_ = -1;
+    std::deque<ScriptFrame> schedule_;
+    std::optional<ScriptFrame> current_;
+    std::optional<double> scheduledNow_;  // the clock once a schedule has run: frames add their times
     bool started_ = false;
     std::deque<InputEvent> due_;     // script events not yet applied, in time order
     std::deque<InputEvent> direct_;  // events from tests for the next frame

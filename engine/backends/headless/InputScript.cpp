@@ -108,18 +108,50 @@ void InputScript::Key(double time, KeyCode key, bool down) {
     events.push_back(e);
 }
 
+void InputScript::Notify(double time, InputEvent::Kind kind, bool on) {
+    InputEvent e;
+    e.time = time;
+    e.kind = kind;
+    e.down = on;
+    events.push_back(e);
+}
+
 void InputScript::SortByTime() {
     std::stable_sort(events.begin(), events.end(),
                      [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
+    std::stable_sort(frames.begin(), frames.end(),
+                     [](const ScriptFrame& a, const ScriptFrame& b) { return a.time < b.time; });
 }
 
+void InputScript::Shift(double seconds) {
+    for (InputEvent& e : events) e.time += seconds;
+    for (ScriptFrame& f : frames) f.time += seconds;
+}
+
+// Numbers are written in their shortest form that reads back to the same bits.
 std::string InputScript::ToText() const {
     std::string text;
-    for (const InputEvent& e : events) {
+    auto writeEvent = [&text](const InputEvent& e) {
         if (e.kind == InputEvent::Kind::Touch)
             text += fmt::format("{} touch {} {} {} {}\n", e.time, e.fingerId, PhaseName(e.phase), e.position.x,
                                 e.position.y);
-        else text += fmt::format("{} key {} {}\n", e.time, KeyName(e.key), e.down ? "down" : "up");
+        else if (e.kind == InputEvent::Kind::Key)
+            text += fmt::format("{} key {} {}\n", e.time, KeyName(e.key), e.down ? "down" : "up");
+        else
+            text += fmt::format("{} {} {}\n", e.time, e.kind == InputEvent::Kind::Focus ? "focus" : "pause",
+                                e.down ? "on" : "off");
+    };
+    auto writeFrame = [&text](const ScriptFrame& f) {
+        text += fmt::format("{} frame {}", f.time, f.frameSec);
+        for (const VideoReading& r : f.readings)
+            text += fmt::format(" video {} {}", r.sec, r.playing ? "playing" : r.paused ? "paused" : "stopped");
+        text += '\n';
+    };
+    // A frame's line comes before the events delivered in it.
+    size_t e = 0, f = 0;
+    while (e < events.size() || f < frames.size()) {
+        if (f < frames.size() && (e == events.size() || frames[f].time <= events[e].time)) writeFrame(frames[f++]);
+        else writeEvent(events[e++]);
     }
     return text;
 }
@@ -163,6 +195,29 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             if (!key) return fail("unknown key \"" + keyName + "\"");
             if (state != "down" && state != "up") return fail("expected down or up after the key name");
             script.Key(time, *key, state == "down");
+        } else if (kind == "focus" || kind == "pause") {
+            std::string state;
+            if (!(fields >> state) || (state != "on" && state != "off")) return fail("expected on or off");
+            script.Notify(time, kind == "focus" ? InputEvent::Kind::Focus : InputEvent::Kind::Pause, state == "on");
+        } else if (kind == "frame") {
+            ScriptFrame frame;
+            frame.time = time;
+            if (!(fields >> frame.frameSec) || !(frame.frameSec >= 0))
+                return fail("expected the frame's time in seconds");
+            std::string word;
+            while (fields >> word) {
+                if (word != "video") return fail("expected \"video\" seconds state, not \"" + word + "\"");
+                VideoReading reading;
+                std::string state;
+                if (!(fields >> reading.sec >> state)) return fail("expected: video seconds playing|paused|stopped");
+                if (state != "playing" && state != "paused" && state != "stopped")
+                    return fail("unknown video state \"" + state + "\"");
+                reading.playing = state == "playing";
+                reading.paused = state == "paused";
+                frame.readings.push_back(reading);
+            }
+            script.frames.push_back(std::move(frame));
+            continue;
         } else {
             return fail("unknown event kind \"" + kind + "\"");
         }

@@ -305,6 +305,23 @@ void SdlBackend::Handle(const SDL_Event& e, Runtime& runtime) {
 }
 
 void SdlBackend::PollEvents(Runtime& runtime) {
+    if (replay_) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) replayStopped_ = true;
+                    break;
+                case SDL_QUIT: quit_ = true; break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+                    break;
+                default: break;  // the recording's input and notifications stand for the player's
+            }
+        }
+        replay_->PollEvents(runtime);
+        return;
+    }
     Input::BeginFrame();
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e, runtime);

@@ -45,6 +45,14 @@ public:
     void Rumble(float lowFrequency, float highFrequency, int durationMs) override;
 
     SdlWindow& window() { return *window_; }
+
+    // Replays a recording in the window from the next frame on: `source` (a headless backend with
+    // the recording's script and frame schedule, its clock started at the runtime's frame clock)
+    // delivers the input and the application notifications and counts the frames' times; the
+    // window's own input is dropped, except Escape, which stops the replay (replayStopped()).
+    void SetReplaySource(Backend* source) { replay_ = source; }
+    bool replayStopped() const { return replayStopped_; }
+    double ClockSeconds() override { return replay_ ? replay_->ClockSeconds() : RealtimeSeconds(); }
     GlRenderBackend& renderer() { return *gl_; }
 
 private:
@@ -74,6 +82,8 @@ private:
     uint64_t startCounter_ = 0;
     double lastFrameEnd_ = 0;
     bool quit_ = false;
+    Backend* replay_ = nullptr;
+    bool replayStopped_ = false;
     bool focused_ = true;
     bool minimized_ = false;
     bool textInputOn_ = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/backends/headless/InputScript.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "tests/support/HeadlessApp.h"
 
@@ -93,6 +94,49 @@ TEST(HeadlessInputTest, KeysHaveDownHeldAndUpEdges) {
     app.RunFrames(1);
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
     EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+}
+
+}  // namespace
+
+namespace {
+
+// Frames recorded in a window: each runs with its own frame time, to the bit, and takes the events
+// stamped with its time, both changes of a key pressed and let go between two frames included.
+TEST(HeadlessInputTest, AFrameScheduleRunsRecordedFramesWithTheirTimesAndEvents) {
+    HeadlessApp app;
+    std::string error;
+    auto script = InputScript::Parse(
+        "0 frame 0.016\n"
+        "0.016 frame 0.0213417 video 1.5 playing\n"
+        "0.016 key A down\n"
+        "0.016 key A up\n"
+        "0.0373417 frame 0.3 video 1.52 paused\n"
+        "0.0373417 focus off\n",
+        &error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->frames.size(), 3u);
+    EXPECT_EQ(script->frames[2].readings.size(), 1u);
+    EXPECT_TRUE(script->frames[2].readings[0].paused);
+    auto again = InputScript::Parse(script->ToText(), &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->ToText(), script->ToText());
+
+    app.RunFrames(1);
+    const double start = app.backend().RealtimeSeconds();
+    script->Shift(start + app.backend().step());
+    app.backend().SetFrameSchedule(script->frames);
+    app.backend().SetScript(*script);
+    std::vector<float> frameTimes;
+    bool keyDownAndUp = false;
+    for (int frame = 0; frame < 4; ++frame) {
+        app.RunFrames(1);
+        frameTimes.push_back(Time::unscaledDeltaTime());
+        keyDownAndUp = keyDownAndUp || (Input::GetKeyDown(KeyCode::A) && Input::GetKeyUp(KeyCode::A));
+    }
+    // The recorded times, then the fixed step again.
+    EXPECT_EQ(frameTimes, (std::vector<float>{0.016f, 0.0213417f, 0.3f, static_cast<float>(1.0 / 60)}));
+    EXPECT_TRUE(keyDownAndUp);
+    EXPECT_FALSE(Input::GetKey(KeyCode::A));
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Screen.h"
+#include "engine/backends/headless/HeadlessBackend.h"
 #include "engine/backends/sdl/SdlBackend.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "tests/support/SdlEvents.h"
 #include "tests/support/SdlWindowTest.h"
@@ -217,6 +219,38 @@ TEST_F(SdlBackendTest, KeysTextFocusAndMinimising) {
     Window(SDL_WINDOWEVENT_FOCUS_GAINED);
     runtime->RunFrame();
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+}
+
+// A replay in the window: the recording's touches and frame times stand for the player's, whose
+// clicks go nowhere; Escape stops the replay.
+TEST_F(SdlBackendTest, AReplaySourceDeliversTheRecordingAndEscapeStopsIt) {
+    runtime->RunFrames(2);
+    engine::HeadlessBackend source(1.0 / 60, engine::Screen::width(), engine::Screen::height());
+    std::string error;
+    auto script = engine::InputScript::Parse(
+        "0 frame 0.25\n"
+        "0.25 frame 0.125\n"
+        "0.25 touch 4 began 10 20\n",
+        &error);
+    ASSERT_TRUE(script) << error;
+    source.SetFrameSchedule(script->frames);
+    source.SetScript(*script);
+    source.StartClockAt(runtime->frameClockSeconds());
+    sdl->SetReplaySource(&source);
+    korvane::test::PushMouse(sdl->window(), SDL_MOUSEBUTTONDOWN, 5, 5);
+    runtime->RunFrame();
+    EXPECT_EQ(engine::Time::unscaledDeltaTime(), 0.25f);
+    EXPECT_EQ(engine::Input::touchCount(), 0) << "the player's click is not the recording's";
+    runtime->RunFrame();
+    EXPECT_EQ(engine::Time::unscaledDeltaTime(), 0.125f);
+    ASSERT_EQ(engine::Input::touchCount(), 1);
+    EXPECT_EQ(engine::Input::GetTouch(0).fingerId, 4);
+    EXPECT_FALSE(sdl->replayStopped());
+    korvane::test::PushKey(sdl->window(), SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    runtime->RunFrame();
+    EXPECT_TRUE(sdl->replayStopped());
+    EXPECT_FALSE(engine::Input::GetKeyDown(engine::KeyCode::Escape)) << "Escape stops the replay, not the game";
+    sdl->SetReplaySource(nullptr);
 }
 
 }  // namespace
