@@ -16,6 +16,7 @@
 namespace korvane {
 
 void KeyBinder::Register() {
+    pressedFrame_ = -1;  // each run (Runtime) counts its frames from 0
     Layouts::RegisterComponent<KeyBinder>("KeyBinder").Configure([](KeyBinder& self, const nlohmann::json& j) {
         auto keyNamed = [](const std::string& name) {
             const std::optional<KeyCode> key = InputScript::KeyFromName(name);
