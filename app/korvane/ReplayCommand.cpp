@@ -102,8 +102,9 @@ int ReplayCommand::Run(const GlobalOptions& options) {
         std::string difference;
         if (stopped) {
             std::fputs("korvane replay: stopped by Escape before the end of the play\n", stderr);
-        } else if (!finished) {
-            Fail("the replay did not reach the result of its play");
+        } else if (finished != replay->finished) {
+            Fail(replay->finished ? "the replay did not reach the result of its play"
+                                  : "the replay came to a result its play, left before the end, never had");
             exitCode = 1;
         } else if (!replay->SameResult(report.points, &difference)) {
             Fail("the replay came to another result than its play: " + difference);

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "game/session/Game.h"
 #include "game/session/GameNotes.h"
+#include "game/session/PlayGameScene.h"
 #include "game/session/ResultPanel.h"
 #include "game/sheet/SheetText.h"
 #include "game/video/TubePlayer.h"
@@ -17,10 +18,14 @@ void ReplayRecorder::Awake() {
     I = this;
     frameHook_ = Runtime::I().AddHook(FramePhase::BeginFrame, [this] { RecordFrame(); });
     endHook_ = Runtime::I().AddHook(FramePhase::EndOfFrame, [this] { StoreAtResult(); });
+    PlayGameScene::onLeavingPlay = [this] { StoreUnfinished(); };
 }
 
 void ReplayRecorder::OnDestroy() {
-    if (I == this) I = nullptr;
+    if (I == this) {
+        I = nullptr;
+        PlayGameScene::onLeavingPlay = nullptr;
+    }
     if (Runtime* runtime = Runtime::Current()) {
         runtime->RemoveHook(frameHook_);
         runtime->RemoveHook(endHook_);
@@ -90,8 +95,20 @@ void ReplayRecorder::NoteReading(const engine::VideoReading& reading) {
 
 void ReplayRecorder::StoreAtResult() {
     if (!recording_ || stored_ || !ResultPanel::I) return;
-    stored_ = true;
     file_.result = ResultPanel::I->resultPoints;
+    file_.finished = true;
+    Store();
+}
+
+void ReplayRecorder::StoreUnfinished() {
+    if (!recording_ || stored_ || ResultPanel::I || !Game::I || !Game::I->resultPoints) return;
+    file_.result = *Game::I->resultPoints;
+    file_.finished = false;
+    Store();
+}
+
+void ReplayRecorder::Store() {
+    stored_ = true;
     if (Game::I && Game::I->gameNotes && Game::I->gameNotes->notes)
         file_.sheet = SheetText::GetCSVFromNotes(*Game::I->gameNotes->notes);
     std::string error;

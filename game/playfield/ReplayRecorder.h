@@ -10,7 +10,8 @@ namespace korvane {
 
 class TubePlayer;
 
-// Records the play of its scene into `<data>/replays` once it reaches its result: from the first
+// Records the play of its scene into `<data>/replays` once it reaches its result, or as far as it
+// went when it is left before (PlayGameScene::onLeavingPlay): from the first
 // frame after the video started, the touches and keys the backend delivered (before the keyboard
 // becomes touches), and in a window each frame's time and the clock's readings of the video, under
 // a header with what the play started from (ReplayFile). Plays whose notes play themselves, and
@@ -41,6 +42,9 @@ public:
 private:
     void RecordFrame();
     void StoreAtResult();
+    // The play is left before its result: what was played so far.
+    void StoreUnfinished();
+    void Store();
 
     ReplayFile file_;
     engine::InputScript notifications_;  // delivered before the frame they came in has started

@@ -15,9 +15,13 @@
 
 namespace korvane {
 
-void PlayGameScene::Load() { SceneManager::LoadScene(std::string(Game::GetPlayGameSceneName())); }
+void PlayGameScene::Load() {
+    if (onLeavingPlay) onLeavingPlay();
+    SceneManager::LoadScene(std::string(Game::GetPlayGameSceneName()));
+}
 
 void PlayGameScene::LoadHub(bool showPlayModePanel, Game::Mode mode) {
+    if (onLeavingPlay) onLeavingPlay();
     if (loadHub) {
         loadHub(showPlayModePanel, mode);
         return;

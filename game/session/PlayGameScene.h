@@ -34,6 +34,11 @@ public:
     // (SearchWebScene::Load), so the session needs nothing of the hub.
     static inline std::function<void(bool showPlayModePanel, Game::Mode mode)> loadHub;
 
+    // Called whenever a play is left before or without its result: the play scene loaded again (a
+    // retry), the way back to the hub taken, or a command-line run ended. The replay recorder keeps
+    // what was played so far.
+    static inline std::function<void()> onLeavingPlay;
+
     // Loads the play scene the saved game type names.
     static void Load();
     // Leaves the play for the hub through loadHub; without one (no play scene was built) the

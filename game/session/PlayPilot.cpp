@@ -15,6 +15,7 @@
 #include "game/session/GameOverPanel.h"
 #include "game/session/GetReadyPanel.h"
 #include "game/session/LoadingPanel.h"
+#include "game/session/PlayGameScene.h"
 #include "game/session/ResultPanel.h"
 
 namespace korvane {
@@ -103,6 +104,7 @@ double PlayPilot::WaitedSec() const {
 void PlayPilot::End(const Outcome& outcome) {
     if (ended_) return;
     ended_ = true;
+    if (PlayGameScene::onLeavingPlay) PlayGameScene::onLeavingPlay();
     if (onEnd) onEnd(outcome);
 }
 

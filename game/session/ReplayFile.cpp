@@ -118,6 +118,7 @@ std::string ReplayFile::ToText() const {
     line("screen", fmt::format("{} {}", screenWidth, screenHeight));
     line("seeds", fmt::format("{} {}", seeds.rand, seeds.exRand));
     line("window", window ? "1" : "0");
+    line("finished", finished ? "1" : "0");
     std::string offsets;
     for (const ResultPoints::PressOffset& o : result.pressOffsets)
         offsets += fmt::format(" {}:{}", o.sec, static_cast<int>(o.eval));
@@ -184,10 +185,10 @@ std::optional<ReplayFile> ReplayFile::Parse(std::string_view text, std::string* 
                 return bad();
             if (key == "mode") file.mode = static_cast<Game::Mode>(value);
             else file.level = static_cast<Game::Level>(value);
-        } else if (key == "direct" || key == "window") {
+        } else if (key == "direct" || key == "window" || key == "finished") {
             int value = 0;
             if (!number(2, value) || (value != 0 && value != 1)) return bad();
-            (key == "direct" ? file.direct : file.window) = value == 1;
+            (key == "direct" ? file.direct : key == "window" ? file.window : file.finished) = value == 1;
         } else if (key == "speed") {
             if (!number(2, file.speed) || !(file.speed > 0 && file.speed <= 1)) return bad();
         } else if (key == "adjustFrame") {

@@ -51,7 +51,8 @@ public:
     ReplaySeeds seeds;
     bool window = false;        // recorded in a window: the frames carry the clock's readings
     std::string sheet;          // the sheet text played
-    ResultPoints result;        // graded
+    ResultPoints result;        // graded, or as far as the play went when it was left
+    bool finished = true;       // the play came to its result (a file without the line did)
     engine::InputScript input;  // times from the first frame after the video started
 
     std::string ToText() const;

@@ -90,6 +90,36 @@ TEST(ReplayRecordingTest, AHeadlessPlayIsRecordedAndReplaysToItsResultWithoutCha
     EXPECT_EQ(Replays(dir).size(), 1u);
 }
 
+TEST(ReplayRecordingTest, APlayEndingInAGameOverNobodyContinuesIsRecordedAsFarAsItWent) {
+    test::TempDir dir;
+    // Two notes pressed on time, then nine nobody touches: a game over at about 3 s of the demo.
+    std::string sheet = "2,1000,0,1,0,0,  2,1400,1,1,0,0,  ";
+    for (int i = 0; i < 9; ++i) sheet += "2," + std::to_string(2000 + i * 200) + ",2,1,0,0,  ";
+    sheet += "1,58000,0,0,0,0,  ";
+    const std::string sheetFile = dir.str() + "/gameover.sheet.txt", inputFile = dir.str() + "/gameover.input.txt";
+    ASSERT_TRUE(engine::DataFile::WriteAtomically(sheetFile, sheet));
+    ASSERT_TRUE(engine::DataFile::WriteAtomically(
+        inputFile,
+        "1.0 touch 0 began 270 300\n1.05 touch 0 ended 270 300\n1.4 touch 0 began 270 300\n"
+        "1.45 touch 0 ended 270 300\n"));
+    const auto play = test::KorvaneCommand::Run(dir, "play korvDemo001 --sheet " + sheetFile + " --input " + inputFile);
+    ASSERT_EQ(play.exitCode, 0) << play.err;
+    const auto result = nlohmann::json::parse(play.out);
+    ASSERT_TRUE(result["gameOver"].get<bool>());
+    ASSERT_FALSE(result["finished"].get<bool>());
+    const auto files = Replays(dir);
+    ASSERT_EQ(files.size(), 1u) << "a play left at its game over is recorded too";
+    const auto recorded = ReplayFile::Load(files[0], nullptr);
+    ASSERT_TRUE(recorded);
+    EXPECT_FALSE(recorded->finished);
+    EXPECT_EQ(recorded->result.Get(Note::Eval::Perfect), 2);
+    EXPECT_EQ(recorded->result.pressOffsets.size(), 2u);
+
+    const auto replay = test::KorvaneCommand::Run(dir, "replay " + files[0]);
+    EXPECT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(WithoutRecord(nlohmann::json::parse(replay.out)), WithoutRecord(result));
+}
+
 TEST(ReplayRecordingTest, AReplayWhoseResultDiffersOrWhoseFileIsDamagedFails) {
     test::TempDir dir;
     ASSERT_EQ(
