@@ -2,11 +2,28 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "game/platform/VideoLibrary.h"
 #include "game/video/YoutubeUrl.h"
 
 namespace korvane::app {
+
+namespace {
+
+struct AddedFile {
+    std::string title;  // the file's name without its extension
+    float lengthSec = 0;
+};
+
+// The files this run added to the video library, by their ids: a new record of one gets its file's
+// name and length, as a file dropped on the hub does, instead of its id and no length.
+std::map<std::string, AddedFile>& AddedFiles() {
+    static std::map<std::string, AddedFile> files;
+    return files;
+}
+
+}  // namespace
 
 std::optional<std::string> ResolveVideo(const std::string& video, const char* command) {
     auto fail = [command](const std::string& message) {
@@ -16,10 +33,13 @@ std::optional<std::string> ResolveVideo(const std::string& video, const char* co
     if (auto id = YoutubeUrl::GetVideoID(video); id && VideoLibrary::IsVideoID(*id)) return id;
     std::error_code ec;
     if (std::filesystem::is_regular_file(video, ec)) {
-        std::string error;
-        if (auto id = VideoLibrary::AddFile(video, &error)) return id;
-        fail(error);
-        return std::nullopt;
+        const VideoLibrary::Addition added = VideoLibrary::Add(video);
+        if (!added.id) {
+            fail(added.error);
+            return std::nullopt;
+        }
+        AddedFiles()[*added.id] = {std::filesystem::path(video).stem().string(), static_cast<float>(added.lengthSec)};
+        return added.id;
     }
     fail(video + " is neither a video id, a watch address nor a file");
     return std::nullopt;
@@ -30,6 +50,10 @@ PlaySelection SelectionOf(const std::string& vid, Game::Level level, bool direct
     selection.vid = vid;
     selection.level = level;
     selection.directTap = direct;
+    if (const auto added = AddedFiles().find(vid); added != AddedFiles().end()) {
+        selection.title = added->second.title;
+        selection.sec = added->second.lengthSec;
+    }
     for (const VideoLibrary::BundledVideo& bundled : VideoLibrary::Bundled())
         if (bundled.id == vid) {
             selection.title = bundled.title;

@@ -1,6 +1,7 @@
 // korvane: the game, and its command-line jobs.
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <cstdio>
 
 #include "app/korvane/CatalogCommands.h"
@@ -17,6 +18,9 @@
 
 int main(int argc, char** argv) {
     using korvane::app::GlobalOptions;
+    // Under a file size limit (ulimit -f) a write past it would kill the game mid-save; ignored, the
+    // write fails with EFBIG instead, and the save reports it and keeps the old file as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     CLI::App cli{"Korvane: a rhythm game played over any video.", "korvane"};
     cli.set_version_flag("--version", [] {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -96,7 +97,8 @@ void InputField::Changed() {
 void InputField::Insert(const std::string& typed) {
     std::string accepted;
     for (char c : typed) {
-        if (static_cast<unsigned char>(c) < 0x20 && !(c == '\n' && lineType == LineType::MultiLine)) continue;
+        const bool control = static_cast<unsigned char>(c) < 0x20 || c == '\x7f';
+        if (control && !(c == '\n' && lineType == LineType::MultiLine)) continue;
         accepted += c;
     }
     if (characterLimit > 0) {
@@ -159,6 +161,12 @@ bool InputField::Repeats(KeyCode key) {
     return false;
 }
 
+bool InputField::PasteRequested() {
+    const bool control = Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl);
+    const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
+    return (control && Input::GetKeyDown(KeyCode::V)) || (shift && Input::GetKeyDown(KeyCode::Insert));
+}
+
 void InputField::Update() {
     Selectable::Update();
     if (!focused_) return;
@@ -171,6 +179,9 @@ void InputField::Update() {
         return;
     }
     if (!Input::inputString().empty()) Insert(Input::inputString());
+    // Ctrl+V and Shift+Insert type no text of their own: the clipboard's text goes in by the same
+    // rules as typed text (no control characters, up to the limit).
+    if (PasteRequested()) Insert(Application::GetClipboardText());
     if (Repeats(KeyCode::Backspace)) Backspace();
     if (Repeats(KeyCode::Delete)) DeleteForward();
     if (Repeats(KeyCode::LeftArrow)) MoveCaret(-1);

@@ -61,6 +61,7 @@ private:
     void DeleteForward();
     void MoveCaret(int direction);
     bool Repeats(KeyCode key);
+    static bool PasteRequested();
     void Changed();
     void UpdateDisplay();
     std::string DisplayText(size_t& caretInDisplay) const;

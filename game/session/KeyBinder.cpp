@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/backends/headless/InputScript.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -15,6 +16,7 @@
 namespace korvane {
 
 void KeyBinder::Register() {
+    pressedFrame_ = -1;  // each run (Runtime) counts its frames from 0
     Layouts::RegisterComponent<KeyBinder>("KeyBinder").Configure([](KeyBinder& self, const nlohmann::json& j) {
         auto keyNamed = [](const std::string& name) {
             const std::optional<KeyCode> key = InputScript::KeyFromName(name);
@@ -58,10 +60,13 @@ Vector2 KeyBinder::ButtonScreenPoint() const {
 void KeyBinder::Update() {
     if (!_targetButton || !AnyKeyDown() || !UiSystem::installed()) return;
     if (DialogStack::IsOpen()) return;  // the newest dialog has the keys
+    if (pressedFrame_ == Time::frameCount()) return;
     hits_ = UiSystem::events().RaycastAll(ButtonScreenPoint());
     if (hits_.empty() || !hits_.front().gameObject) return;
     GameObject* handler = EventSystem::HandlerObject<IPointerDownHandler>(hits_.front().gameObject);
-    if (handler == _targetButton->gameObject()) _targetButton->Press();
+    if (handler != _targetButton->gameObject()) return;
+    pressedFrame_ = Time::frameCount();
+    _targetButton->Press();
 }
 
 }  // namespace korvane

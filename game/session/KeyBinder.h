@@ -13,6 +13,8 @@ namespace korvane {
 // button swallows the key, and so does any open dialog (DialogStack). A layout may bind further keys
 // to the same button, or another key in place of Escape, by their names:
 //     { "type": "KeyBinder", "key": "Return", "alsoKeys": ["Space"] }
+// One key press clicks one button: the button that a press opens or uncovers (the pause panel's
+// continue under the pause button) does not take the same press in the same frame.
 class KeyBinder : public Behaviour {
 public:
     Button* _targetButton = nullptr;
@@ -30,6 +32,7 @@ private:
     Vector2 ButtonScreenPoint() const;
 
     static inline std::vector<RaycastResult> hits_;  // shared by every binder
+    static inline int pressedFrame_ = -1;            // the frame in which a binder last clicked
 };
 
 }  // namespace korvane

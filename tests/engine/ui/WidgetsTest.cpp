@@ -101,6 +101,25 @@ TEST_F(WidgetsTest, EscapeRestoresTheTextAndPressingElsewhereEndsEditing) {
     EXPECT_EQ(field->text(), "Ann!");
 }
 
+TEST_F(WidgetsTest, CtrlVAndShiftInsertPasteTheClipboardAsTypedText) {
+    driver.TypeInto("Field", "ab", false);
+    // A pasted line break, tab or delete is dropped like a typed one, and the limit of 8 still holds.
+    app.backend().SetClipboardText("c\nd\x7f\te");
+    app.backend().Key(KeyCode::LeftControl, true);
+    driver.PressKey(KeyCode::V);
+    app.backend().Key(KeyCode::LeftControl, false);
+    EXPECT_EQ(field->text(), "abcde");
+    app.backend().SetClipboardText("fghij");
+    app.backend().Key(KeyCode::RightShift, true);
+    driver.PressKey(KeyCode::Insert);
+    app.backend().Key(KeyCode::RightShift, false);
+    EXPECT_EQ(field->text(), "abcdefgh");
+    // V alone is neither a paste nor text of its own (the text comes from the text event).
+    field->SetText("");
+    driver.PressKey(KeyCode::V);
+    EXPECT_EQ(field->text(), "");
+}
+
 TEST_F(WidgetsTest, SliderFollowsTheFingerFromThePress) {
     std::vector<float> values;
     slider->onValueChanged.AddListener([&](float v) { values.push_back(v); });

@@ -156,6 +156,19 @@ TEST_F(RecordingScene, BackInTheForegroundTheRecordingIsPausedAndTheRewindWaitCl
     EXPECT_TRUE(GameBehaviour::pause());
 }
 
+TEST_F(RecordingScene, EscapePausesTheRecordingEachTimeNotJustTheFirst) {
+    const auto* controller = GameObject::Find("EditGMXScene")->GetComponent<EditGMXScene>();
+    const EditPausePanel* pausePanel = controller->pausePanel.get();
+    ASSERT_TRUE(pausePanel);
+    for (float sec : {2.0f, 3.0f, 4.0f}) {
+        At(sec);
+        scene.driver().PressKey(engine::KeyCode::Escape);
+        EXPECT_TRUE(pausePanel->isOpen()) << "Escape at " << sec << " s";
+        scene.driver().PressKey(engine::KeyCode::Escape);  // the pause panel's Continue
+        EXPECT_FALSE(pausePanel->isOpen()) << "Escape on the pause panel at " << sec << " s";
+    }
+}
+
 TEST_F(RecordingScene, GridSelectStopsAtTheFirstAndLastShapes) {
     At(2.0f);
     auto* controller = GameObject::Find("EditGMXScene")->GetComponent<EditGMXScene>();

@@ -3,6 +3,7 @@
 // nothing, and the next healthy run still finds everything saved before. The console is set as a
 // release build's (KORVANE_CONSOLE_LOG=none): what the player must know reaches stderr anyway.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -124,6 +125,42 @@ TEST(DataFaultsTest, AnInstallIdThatCannotBeStoredFailsTheRunAndSavesNoStoreUnde
         EXPECT_EQ(PlaysOf(run), plays) << run.err;
     }
     EXPECT_TRUE(NamesContaining(root.path(), ".unreadable-").empty());
+}
+
+// A file size limit (ulimit -f) in force while the runs below start; the old limit again afterwards.
+// Unlike test::FileSizeLimit it leaves SIGXFSZ as it is, so that a run started meanwhile gets the
+// signal's default action, as it would from a shell, unless it ignores the signal itself.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limited = old_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~ScopedFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+private:
+    rlimit old_{};
+};
+
+TEST(DataFaultsTest, AFileSizeLimitFailsTheSaveWithItsCauseInsteadOfKillingTheRun) {
+    test::TempDir root;
+    const fs::path data = root.path() / "data";
+    ASSERT_EQ(PlaysOf(Play(root, data)), 1);
+    KorvaneCommand::Result limited;
+    {
+        // The generated sheet of the second demo is larger than the limit; the save store is not.
+        ScopedFileSizeLimit limit(2048);
+        limited = KorvaneCommand::RunAsIs(root, ReleaseConsole,
+                                          "--headless --data-dir " + data.string() + " play korvDemo002 --autoplay");
+    }
+    EXPECT_EQ(limited.exitCode, 1) << "153 is a run killed by SIGXFSZ; " << limited.err;
+    EXPECT_NE(limited.err.find("File too large"), std::string::npos) << limited.err;
+    EXPECT_TRUE(NamesContaining(data, ".tmp-").empty());
+    const auto next = Play(root, data);
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(PlaysOf(next), 2) << next.err;
 }
 
 TEST(DataFaultsTest, WarningsReachStderrAndTheLogFileInEveryBuild) {

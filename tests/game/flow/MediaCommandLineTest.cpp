@@ -1,6 +1,6 @@
 // The command-line jobs given videos that are not what they seem: a file that no decoder can play is
-// refused with a clear message before anything is added to the data folder, and a video cut short
-// still lets its headless play end.
+// refused with a clear message before anything is added to the data folder, a video cut short
+// still lets its headless play end, and a file played gets a record as a dropped one does.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +8,11 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Application.h"
+#include "game/persistence/EJSaveData.h"
+#include "game/persistence/VideoNotesData.h"
 #include "game/platform/VideoLibrary.h"
 #include "tests/support/KorvaneCommand.h"
 
@@ -69,6 +74,31 @@ TEST(MediaCommandLineTest, AHeadlessPlayOfAVideoCutShortEnds) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("did not end"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("\"video\""), std::string::npos) << "the result is printed";
+}
+
+// A local file played from the command line is listed on the hub's Local tab as a dropped one is:
+// by its file's name and the decoder's length, not by its id at 0:00.
+TEST(MediaCommandLineTest, APlayedFileGetsARecordWithItsNameAndLength) {
+    test::TempDir dir;
+    const fs::path clip = dir.path() / "my clip.mp4";
+    const std::string make =
+        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=160x90:rate=30:duration=6 "
+        "-f lavfi -i sine=frequency=440:duration=6 -c:v libx264 -preset ultrafast -c:a aac '" +
+        clip.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const auto run = KorvaneCommand::Run(dir, "play '" + clip.string() + "' --autoplay");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string vid = nlohmann::json::parse(run.out).at("video").get<std::string>();
+
+    EJSaveData::ResetForTests();
+    engine::AppOptions options;
+    options.dataDir = dir.str();
+    options.headless = true;
+    engine::Application::Initialize(options);
+    const VideoNotesData record = VideoNotesData::LoadOrNew(vid);
+    EXPECT_EQ(record.title, "my clip");
+    EXPECT_NEAR(record.sec, 6.0f, 0.1f);
+    EJSaveData::ResetForTests();
 }
 
 }  // namespace
