@@ -77,8 +77,14 @@ void PlayPilot::Watch() {
         else End({Ending::Result, true, ""});
     } else if (GameOverPanel::IsOpen()) {
         if (gameOverSince_ < 0) gameOverSince_ = now;
-        // Without a script nobody can continue: the play ends at its first game over.
-        if (!options_.script || now - gameOverSince_ > gameOverWaitSec) End({Ending::GameOver, false, ""});
+        // Without a script nobody can continue: the play ends at its first game over. A window run
+        // prints no result, so it says why it ended before the end of the play.
+        if (!options_.script || now - gameOverSince_ > gameOverWaitSec)
+            End({Ending::GameOver, false,
+                 options_.headless ? ""
+                                   : "the play ended at a game over at " +
+                                         NumberText::FormatShortest(std::round(Game::Sec() * 10) / 10) +
+                                         " s of the video (nobody continues a play that starts itself)"});
     } else {
         gameOverSince_ = -1;
         if (pressedAt_ < 0) {

@@ -73,6 +73,19 @@ TEST(FrameStatsCommandTest, AnAutostartedWindowPlayReachesItsResultAndRecordsIts
     EXPECT_GT(lines.back().startSec, 5.0) << "the run lasted the play";
 }
 
+TEST(FrameStatsCommandTest, AnAutostartedWindowPlayEndingAtAGameOverSaysSo) {
+    test::TempDir dir;
+    // Twelve notes nobody touches from 1 s on: a game over long before the sheet's end.
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += "2," + std::to_string(1000 + i * 150) + ",1,1,0,0,  ";
+    text += "1,58000,0,0,0,0,  ";
+    const std::string sheet = (dir.path() / "untouched.sheet.txt").string();
+    std::ofstream(sheet) << text;
+    const auto run = KorvaneCommand::RunWithOffscreenWindow(dir, "play korvDemo001 --autostart --sheet " + sheet);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("korvane play: the play ended at a game over at "), std::string::npos) << run.err;
+}
+
 TEST(FrameStatsCommandTest, AStatsFileHasALineForEveryFrameRun) {
     test::TempDir dir;
     const std::string stats = (dir.path() / "stats.tsv").string();
