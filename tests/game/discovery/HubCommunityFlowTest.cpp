@@ -10,6 +10,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/KeyCode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -297,6 +298,10 @@ TEST_F(HubCommunityFlowTest, ThePlayModePanelOpensTheCommunityListAgainAfterBack
     EXPECT_EQ(Game::GetGameMode(), Game::Mode::EditPlay);
     EXPECT_TRUE(hub.Shown("CreatePanel"));
     EXPECT_EQ(CanvasChildrenNamed("CreatePanel"), 1);
+    // Escape is its Back.
+    hub.driver().PressKey(engine::KeyCode::Escape);
+    hub.app().RunFrames(2);
+    EXPECT_FALSE(hub.Shown("CreatePanel"));
 }
 
 }  // namespace

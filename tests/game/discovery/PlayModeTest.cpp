@@ -153,6 +153,30 @@ TEST(PlayModeTest, TheLevelDialogMarksTheStoredLevel) {
     EXPECT_TRUE(hub.Shown("PlayModePanel"));
 }
 
+TEST(PlayModeTest, KeysWorkThePanelAsTheirButtons) {
+    HubSession hub;
+    OpenPanel(hub, "korvDemo001");
+    // Return (or Space) is PLAY; Escape in the level dialog goes back to the panel.
+    for (engine::KeyCode key : {engine::KeyCode::Return, engine::KeyCode::Space}) {
+        hub.driver().PressKey(key);
+        hub.app().RunFrames(1);
+        ASSERT_TRUE(hub.Shown("PanelGameLevel")) << static_cast<int>(key);
+        hub.driver().PressKey(engine::KeyCode::Escape);
+        hub.app().RunFrames(2);
+        ASSERT_FALSE(hub.Shown("PanelGameLevel"));
+        ASSERT_TRUE(hub.Shown("PlayModePanel"));
+    }
+    // Escape on the panel is its Back: the list is shown again and stays.
+    hub.driver().PressKey(engine::KeyCode::Escape);
+    hub.app().RunFrames(2);
+    EXPECT_FALSE(hub.Shown("PlayModePanel"));
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), SearchWebScene::sceneName);
+    // Escape on the list is the hub's back arrow.
+    hub.driver().PressKey(engine::KeyCode::Escape);
+    hub.app().RunFrames(2);
+    EXPECT_NE(engine::SceneManager::activeSceneName(), SearchWebScene::sceneName);
+}
+
 TEST(PlayModeTest, StartingAPlayStoresTheSettingsAndMarksTheVideoAFavouriteAgain) {
     HubSession hub;
     OpenPanel(hub, "korvDemo001");
