@@ -23,7 +23,6 @@
 #include "engine/ui/RectTransform.h"
 #include "game/persistence/EJSaveData.h"
 #include "game/persistence/SaveKey.h"
-#include "game/persistence/VideoNotesData.h"
 #include "game/playfield/ReplayRecorder.h"
 #include "game/scenes/PlaySceneBuilder.h"
 #include "game/scenes/Scenes.h"
@@ -31,6 +30,7 @@
 #include "game/session/GameBehaviour.h"
 #include "game/session/GameOverPanel.h"
 #include "game/session/LoadingPanel.h"
+#include "game/session/PlaySetup.h"
 #include "game/session/ReplayFile.h"
 #include "game/session/ResultPanel.h"
 #include "game/video/TubePlayer.h"
@@ -229,17 +229,14 @@ TEST_F(WindowReplayTest, APlayWithAPauseAnAdjustmentAndAContinuedGameOverReplays
     for (float sec : noteSec) taps.push_back(int(sec * 1000));
     for (int ms = 3000; ms <= 7000; ms += 250) taps.push_back(ms);
     std::sort(taps.begin(), taps.end());
-    VideoNotesData record = VideoNotesData::LoadOrNew("korvDemo001");
-    record.vid = "korvDemo001";
-    record.title = "Demo";
-    record.sec = 60;
-    record.csvNotes = test::PlaySceneSession::TapSheet(taps, 14000);
-    ASSERT_TRUE(record.Save());
-    EJSaveData::SetString(SaveKey::vid, "korvDemo001");
-    EJSaveData::SetInt(SaveKey::gameType, static_cast<int>(Game::Type::GMX));
-    EJSaveData::SetInt(SaveKey::gameMode, static_cast<int>(Game::Mode::AutoGenerate));
-    EJSaveData::SetInt(SaveKey::gameLevel, static_cast<int>(Game::Level::Crazy));
-    EJSaveData::SetInt(SaveKey::gameDirectTap, 1);
+    PlaySelection selection;
+    selection.vid = "korvDemo001";
+    selection.title = "Demo";
+    selection.sec = 60;
+    selection.level = Game::Level::Crazy;
+    selection.directTap = true;
+    selection.replacementSheet = test::PlaySceneSession::TapSheet(taps, 14000);
+    ASSERT_TRUE(PlaySetup::WriteSession(selection).ok);
     engine::SceneManager::LoadScene(std::string(PlaySceneBuilder::sceneName));
     ASSERT_TRUE(Run([] { return LoadingPanel::I && LoadingPanel::I->actionOnPlay; }));
     LoadingPanel::I->OnPlay(1.0f);
