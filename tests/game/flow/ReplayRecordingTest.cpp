@@ -37,6 +37,7 @@
 #include "tests/support/KorvaneCommand.h"
 #include "tests/support/PlaySceneSession.h"
 #include "tests/support/SdlEvents.h"
+#include "tests/support/SdlWindowTest.h"
 #include "tests/support/TempDir.h"
 
 namespace korvane {
@@ -164,23 +165,20 @@ TEST(ReplayRecordingTest, AReplayWhoseResultDiffersOrWhoseFileIsDamagedFails) {
 
 // The window play: the SDL backend on the real clock (the offscreen driver, the dummy audio driver),
 // keys and clicks pushed as SDL events, frames run one by one.
-class WindowReplayTest : public ::testing::Test {
+class WindowReplayTest : public test::SdlWindowTest {
 protected:
     static constexpr int frameLimit = 60 * 120;
     static constexpr float noteSec[] = {1.5f, 2.0f, 2.5f, 11.0f, 11.5f, 12.0f};
 
-    WindowReplayTest() {
-        EJSaveData::ResetForTests();
-        engine::AppOptions options;
-        options.dataDir = dir.str();
-        engine::Application::Initialize(options);
-        engine::WindowOptions window;
+    static engine::WindowOptions Upright() {
+        engine::WindowOptions window = DefaultWindow();
         window.width = 540;
         window.height = 960;
-        window.vsync = false;
-        auto backend = std::make_unique<engine::SdlBackend>(window);
-        sdl = backend.get();
-        runtime = std::make_unique<engine::Runtime>(std::move(backend));
+        return window;
+    }
+
+    WindowReplayTest() : SdlWindowTest(Upright()) {
+        EJSaveData::ResetForTests();
         RegisterScenes();
         ReplayRecorder::onStored = [this](const std::string& path) { stored = path; };
         GameBehaviour::SetPause(false, 1);
@@ -216,9 +214,6 @@ protected:
         return true;
     }
 
-    test::TempDir dir;
-    engine::SdlBackend* sdl = nullptr;
-    std::unique_ptr<engine::Runtime> runtime;
     std::string stored;
 };
 
